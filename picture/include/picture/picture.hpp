@@ -10,6 +10,7 @@
 // `pictures(range, f)`, which refer to the caller's data until the Picture is made.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <concepts>
 #include <cstddef>
@@ -122,6 +123,9 @@ public:
     // A Picture is itself an expression: it copies its nodes into another one.
     Extent extent() const { return {nodes_.size(), points_.size()}; }
     void writeTo(Picture& out) const;
+
+    // Same tree: same kinds and shapes, same values, points and texts.
+    friend bool operator==(const Picture& a, const Picture& b);
 
 private:
     static std::uint32_t pool(std::size_t n) { return static_cast<std::uint32_t>(n); }
@@ -260,6 +264,45 @@ inline void Picture::writeTo(Picture& out) const {
     }
     out.points_.insert(out.points_.end(), points_.begin(), points_.end());
     out.chars_.append(chars_);
+}
+
+inline bool operator==(const Picture& a, const Picture& b) {
+    if (a.nodes_.size() != b.nodes_.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.nodes_.size(); ++i) {
+        const Node& x = a.nodes_[i];
+        const Node& y = b.nodes_[i];
+        if (x.kind != y.kind || x.size != y.size) {
+            return false;
+        }
+        switch (x.kind) {
+            case NodeKind::Line:
+                if (!std::ranges::equal(a.points(x), b.points(y))) {
+                    return false;
+                }
+                break;
+            case NodeKind::Text:
+                if (a.text(x) != b.text(y)) {
+                    return false;
+                }
+                break;
+            case NodeKind::Colored:
+                if (x.color != y.color) {
+                    return false;
+                }
+                break;
+            case NodeKind::Translated:
+            case NodeKind::Scaled:
+                if (x.vector != y.vector) {
+                    return false;
+                }
+                break;
+            case NodeKind::List:
+                break;
+        }
+    }
+    return true;
 }
 
 }  // namespace picture
