@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the unit and window tests (each window test starts its
-# own Xvfb), then the exact-arithmetic tests again from an -O3 -march=native build.
+# own Xvfb); the unit tests again from an -O3 -march=native build (the reference bits must hold
+# under any optimisation) and under AddressSanitizer and UndefinedBehaviorSanitizer; and a short
+# fuzzing run of the viewer's core.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -8,8 +10,15 @@ scripts/build.sh
 jobs=$(nproc)
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-# The reference bits must hold under any optimisation level and instruction set.
-cmake -S . -B build-native -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS="-O3 -march=native" \
-  -DQUORLANE_BENCHMARKS=OFF >/dev/null
-cmake --build build-native
-ctest --test-dir build-native --output-on-failure -j "$jobs" -L unit
+configure_unit() {  # folder, extra cmake arguments...
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -G Ninja -DQUORLANE_BENCHMARKS=OFF "$@" >/dev/null
+  cmake --build "$dir"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" -L unit
+}
+configure_unit build-native -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS="-O3 -march=native"
+configure_unit build-sanitize -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+
+scripts/fuzz.sh 60
