@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the unit and window tests (each window test starts its
-# own Xvfb); the unit tests again from an -O3 -march=native build (the reference bits must hold
-# under any optimisation) and under AddressSanitizer and UndefinedBehaviorSanitizer; and a short
-# fuzzing run of the viewer's core.
+# Sets up, builds and runs every test: the unit tests from an -O3 -march=native build (the
+# reference bits must hold under any optimisation) and under AddressSanitizer and
+# UndefinedBehaviorSanitizer; a short fuzzing run of the viewer's core; then the unit and window
+# tests of the main build (each window test starts its own Xvfb).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh
 jobs=$(nproc)
-ctest --test-dir build --output-on-failure -j "$jobs"
 
 configure_unit() {  # folder, extra cmake arguments...
   local dir=$1
@@ -22,3 +21,6 @@ configure_unit build-sanitize -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 
 scripts/fuzz.sh 60
+
+# Last, so that its summary closes the output.
+ctest --test-dir build --output-on-failure -j "$jobs"
