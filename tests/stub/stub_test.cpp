@@ -1,0 +1,350 @@
+// Lib seen from outside: a caller linked against each form of the library runs as a
+// child process in each scenario; the symbols each library file exports; what
+// `cmake --install` puts where.
+#include "read_available.hpp"
+#include "stub_paths.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Closes its file descriptor when it goes.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Fd& operator=(Fd&& other) noexcept {
+    reset();
+    fd_ = std::exchange(other.fd_, -1);
+    return *this;
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() { reset(); }
+  int get() const { return fd_; }
+  void reset() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+struct Pipe {
+  Fd read;
+  Fd write;
+};
+
+Pipe makePipe() {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error(std::strerror(errno));
+  return {Fd(ends[0]), Fd(ends[1])};
+}
+
+// Where the child's standard output goes.
+enum class Stdout { pipe, closed, full };
+
+struct Outcome {
+  std::string out;
+  std::string err;
+  int waitStatus = 0;
+  std::string stdinLeft;  // what the child left unread of its standard input
+};
+
+std::string describe(int waitStatus) {
+  if (WIFEXITED(waitStatus)) return "exit status " + std::to_string(WEXITSTATUS(waitStatus));
+  if (WIFSIGNALED(waitStatus)) return "killed by signal " + std::to_string(WTERMSIG(waitStatus));
+  return "wait status " + std::to_string(waitStatus);
+}
+
+// Runs a program to its end with the given input on standard input, collecting its
+// standard output (when it goes to a pipe) and standard error.
+Outcome runProgram(const std::vector<std::string>& args, Stdout where = Stdout::pipe,
+        const std::string& input = "input line\n") {
+  Pipe in = makePipe();
+  Pipe out = makePipe();
+  Pipe err = makePipe();
+  if (write(in.write.get(), input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
+    throw std::runtime_error("could not fill the input pipe");
+  }
+  in.write.reset();
+
+  std::unique_ptr<posix_spawn_file_actions_t, void (*)(posix_spawn_file_actions_t*)> actions(
+      new posix_spawn_file_actions_t, [](posix_spawn_file_actions_t* a) {
+        posix_spawn_file_actions_destroy(a);
+        delete a;
+      });
+  posix_spawn_file_actions_init(actions.get());
+  posix_spawn_file_actions_adddup2(actions.get(), in.read.get(), STDIN_FILENO);
+  switch (where) {
+    case Stdout::pipe:
+      posix_spawn_file_actions_adddup2(actions.get(), out.write.get(), STDOUT_FILENO);
+      break;
+    case Stdout::closed:
+      posix_spawn_file_actions_addclose(actions.get(), STDOUT_FILENO);
+      break;
+    case Stdout::full:
+      posix_spawn_file_actions_addopen(actions.get(), STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
+      break;
+  }
+  posix_spawn_file_actions_adddup2(actions.get(), err.write.get(), STDERR_FILENO);
+
+  std::vector<char*> argv;
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], actions.get(), nullptr, argv.data(), environ);
+  if (spawned != 0) throw std::runtime_error(args[0] + ": " + std::strerror(spawned));
+  out.write.reset();
+  err.write.reset();
+
+  // Read both streams until the child closes them, so that neither can fill up and stall it.
+  Outcome result;
+  pollfd fds[2] = {{out.read.get(), POLLIN, 0}, {err.read.get(), POLLIN, 0}};
+  std::string* sinks[2] = {&result.out, &result.err};
+  int open = 2;
+  while (open > 0) {
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      throw std::runtime_error(std::strerror(errno));
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        sinks[i]->append(buffer, static_cast<std::size_t>(n));
+      } else {
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+  while (waitpid(pid, &result.waitStatus, 0) < 0 && errno == EINTR) {
+  }
+  fcntl(in.read.get(), F_SETFL, O_NONBLOCK);
+  result.stdinLeft = readAvailable(in.read.get());
+  return result;
+}
+
+// The two forms of the library, each with its caller and the file someFunc comes from.
+struct Form {
+  const char* name;
+  const char* child;         // the caller of child.cpp
+  const char* earlyCaller;   // the caller of early_caller.cpp
+  std::string someFuncFile;  // where that caller finds someFunc
+};
+
+void PrintTo(const Form& form, std::ostream* os) { *os << form.name; }
+
+std::vector<Form> forms() {
+  return {{"shared", stubpaths::childShared, stubpaths::earlyShared, "libLib.so"},
+          {"static", stubpaths::childStatic, stubpaths::earlyStatic,
+           fs::path(stubpaths::childStatic).filename().string()}};
+}
+
+class LibForm : public testing::TestWithParam<Form> {};
+
+TEST_P(LibForm, SomeFuncComesFromThisForm) {
+  const Outcome r = runProgram({GetParam().child, "where"});
+  EXPECT_EQ(describe(r.waitStatus), "exit status 0") << r.err;
+  EXPECT_EQ(r.out, GetParam().someFuncFile + "\n");
+}
+
+// Linked statically, the caller's initialiser runs before the library's own.
+TEST_P(LibForm, CallableFromStaticInitialiser) {
+  const Outcome r = runProgram({GetParam().earlyCaller});
+  EXPECT_EQ(describe(r.waitStatus), "exit status 0");
+  EXPECT_EQ(r.out, "someFunc\nsomeFunc\n");
+  EXPECT_EQ(r.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stub, LibForm, testing::ValuesIn(forms()),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// A scenario the caller plays (see child.cpp), where its standard output goes, and what
+// must come out. Every scenario ends with exit status 0 and reads nothing.
+struct Scenario {
+  const char* name;
+  const char* mode;
+  Stdout where;
+  const char* out;
+  const char* err;
+};
+
+void PrintTo(const Scenario& scenario, std::ostream* os) { *os << scenario.name; }
+
+const Scenario scenarios[] = {
+    {"TwoCallsTwoLines", "twice", Stdout::pipe, "someFunc\nsomeFunc\n", ""},
+    {"InOrderAmongCout", "around-cout", Stdout::pipe, "before\nsomeFunc\nafter\n", ""},
+    {"InOrderAmongStdio", "around-stdio", Stdout::pipe, "before\nsomeFunc\nafter\n", ""},
+    {"InOrderAmongUnsyncedCout", "around-unsynced-cout", Stdout::pipe,
+     "before\nsomeFunc\nafter\n", ""},
+    // The child checks itself that nothing reaches the file before it flushes.
+    {"HeldInBufferUntilFlush", "held-in-buffer", Stdout::pipe, "", ""},
+    {"FlushSucceeds", "flush", Stdout::pipe, "someFunc\nsomeFunc\n",
+     "after flush: bad=0 ferror=0\n"},
+    {"ClosedByCallerFailsAtFlush", "close-then-flush", Stdout::pipe, "",
+     "after flush: bad=1 ferror=1\n"},
+    {"StartedClosedFailsAtFlush", "flush", Stdout::closed, "", "after flush: bad=1 ferror=1\n"},
+    {"FullDeviceFailsAtFlush", "flush", Stdout::full, "", "after flush: bad=1 ferror=1\n"},
+    {"UnbufferedClosedFailsInCall", "unbuffered", Stdout::closed, "",
+     "after call: bad=1 ferror=1\n"},
+    {"UnbufferedClosedThrowsWhenAsked", "throwing", Stdout::closed, "",
+     "caught std::ios_base::failure\n"},
+};
+
+class LibCaller : public testing::TestWithParam<std::tuple<Form, Scenario>> {};
+
+TEST_P(LibCaller, WritesItsLineThroughStandardOutput) {
+  const auto& [form, scenario] = GetParam();
+  const Outcome r = runProgram({form.child, scenario.mode}, scenario.where);
+  EXPECT_EQ(describe(r.waitStatus), "exit status 0");
+  EXPECT_EQ(r.out, scenario.out);
+  EXPECT_EQ(r.err, scenario.err);
+  EXPECT_EQ(r.stdinLeft, "input line\n") << "the caller's standard input was read";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stub, LibCaller,
+                         testing::Combine(testing::ValuesIn(forms()),
+                                          testing::ValuesIn(scenarios)),
+                         [](const auto& p) {
+                           return std::string(std::get<0>(p.param).name) + "_" +
+                                  std::get<1>(p.param).name;
+                         });
+
+// The symbols a library file defines for its users, as nm lists them.
+struct SymbolListing {
+  const char* name;
+  const char* file;
+  const char* listOption;  // the dynamic table of the shared library, the globals of the archive
+};
+
+void PrintTo(const SymbolListing& listing, std::ostream* os) { *os << listing.name; }
+
+struct Symbol {
+  char type;
+  std::string name;
+};
+
+std::string demangle(const std::string& name) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> text(
+      abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status), std::free);
+  return status == 0 && text ? std::string(text.get()) : name;
+}
+
+// Weak definitions the compiler emits on behalf of the C++ runtime (instantiated library
+// templates, the reference to the exception personality routine); any user gets its own.
+bool belongsToRuntime(const Symbol& s) {
+  if (s.type != 'W' && s.type != 'V' && s.type != 'w' && s.type != 'v') return false;
+  const std::string plain = demangle(s.name);
+  return plain.starts_with("std::") || plain.starts_with("__gnu_cxx::") ||
+         s.name == "DW.ref.__gxx_personality_v0";
+}
+
+class LibSymbols : public testing::TestWithParam<SymbolListing> {};
+
+TEST_P(LibSymbols, ExportSomeFuncAndNothingElseOfOurs) {
+  const Outcome r = runProgram({stubpaths::nm, GetParam().listOption, "--defined-only", GetParam().file});
+  ASSERT_EQ(describe(r.waitStatus), "exit status 0") << r.err;
+  std::vector<Symbol> symbols;
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string address, type, name;
+    if (fields >> address >> type >> name && type.size() == 1) symbols.push_back({type[0], name});
+  }
+  int someFuncs = 0;
+  for (const Symbol& s : symbols) {
+    if (s.name == "someFunc") {
+      ++someFuncs;
+      EXPECT_EQ(s.type, 'T') << "someFunc is not a global function";
+    } else {
+      EXPECT_TRUE(belongsToRuntime(s)) << "also exported: " << s.type << " " << demangle(s.name);
+    }
+  }
+  EXPECT_EQ(someFuncs, 1) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stub, LibSymbols,
+                         testing::Values(SymbolListing{"shared", stubpaths::libShared, "-D"},
+                                         SymbolListing{"static", stubpaths::libStatic, "-g"}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// A fresh directory, removed with everything in it when the test ends.
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "quorlane-lib-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error(std::strerror(errno));
+    path_ = pattern;
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  ~TempDir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::string contents(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(LibInstall, PutsBothLibrariesAndTheHeaderUnderThePrefix) {
+  const TempDir prefix;
+  const Outcome r = runProgram({stubpaths::cmake, "--install", stubpaths::buildDir, "--component", "Lib",
+                     "--prefix", prefix.path().string()});
+  ASSERT_EQ(describe(r.waitStatus), "exit status 0") << r.out << r.err;
+
+  const fs::path libDir = fs::path(stubpaths::libDir);
+  const fs::path header = fs::path(stubpaths::includeDir) / "lib" / "lib.hpp";
+  std::set<fs::path> installed;
+  for (const auto& entry : fs::recursive_directory_iterator(prefix.path())) {
+    if (!entry.is_directory()) installed.insert(fs::relative(entry.path(), prefix.path()));
+  }
+  EXPECT_EQ(installed, (std::set<fs::path>{libDir / "libLib.so", libDir / "libLib.a", header}));
+  EXPECT_EQ(contents(prefix.path() / header), contents(stubpaths::header));
+
+  // The installed shared library loads on its own and offers someFunc by that name.
+  const std::string installedShared = (prefix.path() / libDir / "libLib.so").string();
+  void* handle = dlopen(installedShared.c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(handle, nullptr) << dlerror();
+  EXPECT_NE(dlsym(handle, "someFunc"), nullptr);
+  dlclose(handle);
+}
+
+}  // namespace
