@@ -8,6 +8,11 @@
 
 namespace viewer {
 
+// Bands of the caption's fade, by number of shown segments.
+inline constexpr std::size_t fadeRiseEnd = 600;   // last count of the rise to 1
+inline constexpr std::size_t fadeHoldEnd = 900;   // last count held at 1
+inline constexpr std::size_t fadeCutoff = 1500;   // last count whose fade can be above 0
+
 // The caption's fade for N shown segments: rises to 1 by 600, holds to 900, falls to 1500, then 0.
 float labelFadeFor(std::size_t n);
 
