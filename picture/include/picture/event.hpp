@@ -9,7 +9,8 @@
 
 namespace picture {
 
-// Characters that GLUT delivers as plain bytes but that we report as special keys.
+// Keys without a character of their own (GLUT's special keys), and the five characters tab,
+// enter, escape, space and delete, which GLUT delivers as bytes but the layer reports as keys.
 enum class SpecialKey : std::uint8_t {
     Tab, Enter, Escape, Space, Delete,
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
