@@ -20,8 +20,12 @@ struct ColoredSegment {
     friend bool operator==(const ColoredSegment&, const ColoredSegment&) = default;
 };
 
-inline constexpr std::string_view xyCaption = "XY Axis View";
-inline constexpr std::string_view xzCaption = "XZ Axis View";
+// Each text is one object of the program (an inline array, not a literal that each file may
+// copy), so every state that holds a caption views the same characters.
+inline constexpr char xyCaptionText[] = "XY Axis View";
+inline constexpr char xzCaptionText[] = "XZ Axis View";
+inline constexpr std::string_view xyCaption{xyCaptionText};
+inline constexpr std::string_view xzCaption{xzCaptionText};
 
 inline constexpr int stepsPerSecond = 300;
 
