@@ -86,6 +86,7 @@ Event event(FuzzedDataProvider& in) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider in(data, size);
     AppState state = viewer::initialState;
+    bool drawn = false;
     while (in.remaining_bytes() > 0) {
         const AppState given = state;
         const AppState snapshot = state;
@@ -103,11 +104,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 1:
                 state = viewer::handleEvent(event(in), given);
                 break;
-            case 2: {
-                const picture::Picture p = viewer::drawState(given);
-                check(p.nodes().size() == 7 + 3 * given.segments.size(), "one picture per shown segment");
+            case 2:
+                // Once per input: a full figure's picture costs far more than any other call.
+                if (!drawn) {
+                    const picture::Picture p = viewer::drawState(given);
+                    check(p.nodes().size() == 7 + 3 * given.segments.size(), "one picture per shown segment");
+                    drawn = true;
+                }
                 break;
-            }
             default: {
                 const std::uint32_t bits = in.ConsumeIntegral<std::uint32_t>();
                 float dt;
