@@ -1,0 +1,17 @@
+#!/bin/sh
+# Soak run: the program under its own Xvfb for a while (default 600 s) with random key presses,
+# Space included, several times a second. Fails if it ends, writes anything, or its resident
+# memory grows by 1 MB or more after the first minute.
+#
+# Usage: scripts/soak.sh [seconds] [seed]
+# Environment: BUILD_DIR (default build-soak in the source tree) is configured and built here.
+set -eu
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build-soak}
+seconds=${1:-600}
+
+cmake -S "$root" -B "$build" -G Ninja -DQUORLANE_BENCHMARKS=OFF >/dev/null
+cmake --build "$build" --target quorlane quorlane_soak
+
+exec "$build/tests/window/quorlane_soak" "$build/viewer/quorlane" "$seconds" ${2:+"$2"}
