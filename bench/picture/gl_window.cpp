@@ -4,6 +4,7 @@
 #include <GL/freeglut.h>
 
 #include "binding.hpp"
+#include "gl_state.hpp"
 
 namespace picture::glwindow {
 
@@ -21,21 +22,7 @@ bool open(int width, int height) {
     PICTURE_GLUT(glutInitWindowSize)(width, height);
     window = PICTURE_GLUT(glutCreateWindow)(name);
 
-    PICTURE_GL(glEnable)(GL_DEPTH_TEST);
-    PICTURE_GL(glDepthFunc)(GL_ALWAYS);
-    PICTURE_GL(glClearColor)(0.0f, 0.0f, 0.0f, 1.0f);
-    PICTURE_GL(glEnable)(GL_BLEND);
-    PICTURE_GL(glBlendFunc)(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    PICTURE_GL(glDisable)(GL_LINE_SMOOTH);
-    PICTURE_GL(glLineWidth)(1.0f);
-    PICTURE_GL(glViewport)(0, 0, width, height);
-    const double halfWidth = static_cast<double>(width) / 2.0;
-    const double halfHeight = static_cast<double>(height) / 2.0;
-    PICTURE_GL(glMatrixMode)(GL_PROJECTION);
-    PICTURE_GL(glLoadIdentity)();
-    PICTURE_GL(glOrtho)(-halfWidth, halfWidth, -halfHeight, halfHeight, -1.0, 1.0);
-    PICTURE_GL(glMatrixMode)(GL_MODELVIEW);
-    PICTURE_GL(glLoadIdentity)();
+    setUpDrawing(picture::black, width, height);
     PICTURE_GL(glDrawBuffer)(GL_BACK);
     PICTURE_GL(glReadBuffer)(GL_BACK);
     return PICTURE_GLUT(glutGet)(GLUT_WINDOW_WIDTH) == width && PICTURE_GLUT(glutGet)(GLUT_WINDOW_HEIGHT) == height;

@@ -17,6 +17,7 @@
 #include "binding.hpp"
 #include "failure.hpp"
 #include "gl_renderer.hpp"
+#include "gl_state.hpp"
 
 namespace picture {
 
@@ -28,17 +29,6 @@ struct GlutState {
 };
 
 GlutState glut;
-
-// Origin at the window's centre, y up, one unit per pixel.
-void setProjection(int width, int height) {
-    const double halfWidth = static_cast<double>(width) / 2.0;
-    const double halfHeight = static_cast<double>(height) / 2.0;
-    PICTURE_GL(glMatrixMode)(GL_PROJECTION);
-    PICTURE_GL(glLoadIdentity)();
-    PICTURE_GL(glOrtho)(-halfWidth, halfWidth, -halfHeight, halfHeight, -1.0, 1.0);
-    PICTURE_GL(glMatrixMode)(GL_MODELVIEW);
-    PICTURE_GL(glLoadIdentity)();
-}
 
 // A window position in picture coordinates, for the window's size at the time of the event.
 Point position(int x, int y) {
@@ -55,8 +45,7 @@ void onDisplay() { glut.handler->display(); }
 void onIdle() { glut.handler->idle(); }
 
 void onReshape(int width, int height) {
-    PICTURE_GL(glViewport)(0, 0, width, height);
-    setProjection(width, height);
+    setView(width, height);
     glut.handler->input(ResizeEvent{width, height});
     PICTURE_GLUT(glutPostRedisplay)();
 }
@@ -110,15 +99,7 @@ void GlutBackend::open(Display /*display: full screen is the only mode*/, Color 
     PICTURE_GLUT(glutFullScreen)();
     PICTURE_GLUT(glutIgnoreKeyRepeat)(1);
 
-    PICTURE_GL(glEnable)(GL_DEPTH_TEST);
-    PICTURE_GL(glDepthFunc)(GL_ALWAYS);
-    PICTURE_GL(glClearColor)(background.r, background.g, background.b, background.a);
-    PICTURE_GL(glEnable)(GL_BLEND);
-    PICTURE_GL(glBlendFunc)(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    PICTURE_GL(glDisable)(GL_LINE_SMOOTH);
-    PICTURE_GL(glLineWidth)(1.0f);
-    PICTURE_GL(glViewport)(0, 0, width, height);
-    setProjection(width, height);
+    setUpDrawing(background, width, height);
 }
 
 void GlutBackend::run(LoopHandler& handler) {
