@@ -2,15 +2,12 @@
 #include "lib/lib.hpp"
 
 #include <iostream>
-#include <string>
 
 namespace {
 
-// Made on the first call and kept for the life of the process.
-const std::string& lineText() {
-  static const std::string text{"someFunc"};
-  return text;
-}
+// A constant of the library, kept for the life of the process. A plain array: it needs no
+// construction and brings no string instantiations into the static library's symbols.
+constexpr char lineText[] = "someFunc";
 
 }  // namespace
 
@@ -19,5 +16,5 @@ extern "C" void someFunc() {
   // runs before this file's; an Init object guarantees they are.
   static const std::ios_base::Init streamsReady;
   // '\n', not std::endl: the line stays subject to the stream's buffering like any other.
-  std::cout << lineText() << '\n';
+  std::cout << lineText << '\n';
 }

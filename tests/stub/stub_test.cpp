@@ -24,6 +24,7 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <string>
 #include <utility>
 #include <vector>
@@ -263,11 +264,19 @@ std::string demangle(const std::string& name) {
 
 // Weak definitions the compiler emits on behalf of the C++ runtime (instantiated library
 // templates, the reference to the exception personality routine); any user gets its own.
+// Judged by the mangled name, whose scope comes first (a demangled function template starts
+// with its return type): namespace std (St, or an abbreviation such as Sa for std::allocator)
+// or __gnu_cxx, possibly behind N (nested) and K (const).
 bool belongsToRuntime(const Symbol& s) {
   if (s.type != 'W' && s.type != 'V' && s.type != 'w' && s.type != 'v') return false;
-  const std::string plain = demangle(s.name);
-  return plain.starts_with("std::") || plain.starts_with("__gnu_cxx::") ||
-         s.name == "DW.ref.__gxx_personality_v0";
+  if (s.name == "DW.ref.__gxx_personality_v0") return true;
+  std::string_view n = s.name;
+  if (!n.starts_with("_Z")) return false;
+  n.remove_prefix(2);
+  if (n.starts_with("N")) n.remove_prefix(1);
+  if (n.starts_with("K")) n.remove_prefix(1);
+  const bool stdScope = n.size() >= 2 && n[0] == 'S' && (n[1] == 't' || (n[1] >= 'a' && n[1] <= 'z'));
+  return stdScope || n.starts_with("9__gnu_cxx");
 }
 
 class LibSymbols : public testing::TestWithParam<SymbolListing> {};
