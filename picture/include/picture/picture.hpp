@@ -79,6 +79,7 @@ public:
     template <PictureExpression E>
         requires(!std::same_as<E, Picture>)
     Picture(const E& e) {  // NOLINT(google-explicit-constructor): pictures compose implicitly
+        takeSpareStorage();
         const Extent x = e.extent();
         nodes_.reserve(x.nodes);
         points_.reserve(x.points);
@@ -127,8 +128,20 @@ public:
     // Same tree: same kinds and shapes, same values, points and texts.
     friend bool operator==(const Picture& a, const Picture& b);
 
+    Picture(const Picture&) = default;
+    Picture(Picture&&) noexcept = default;
+    Picture& operator=(const Picture&) = default;
+    Picture& operator=(Picture&&) noexcept = default;
+    ~Picture() { keepStorage(); }
+
 private:
     static std::uint32_t pool(std::size_t n) { return static_cast<std::uint32_t>(n); }
+
+    // A picture is made and dropped every frame. Its storage (about 1 MB for a large figure)
+    // is kept for the next picture that is made, so a steady frame allocates nothing and the
+    // allocator is not asked for, and given back, the same large blocks over and over.
+    void takeSpareStorage();
+    void keepStorage() noexcept;
 
     std::vector<Node> nodes_;
     std::vector<Point> points_;
