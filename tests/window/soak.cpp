@@ -198,18 +198,6 @@ int main(int argc, char** argv) {
 
     xharness::XServer x(screenWidth, screenHeight);
     Display* const d = x.connection();
-    // The allocator's threshold for large blocks fixed for the run. By default glibc moves it as
-    // blocks are freed and serves a large block from a mapping of its own or from the heap
-    // accordingly; the frame's buffers (about 1 MB for the complete figure) and the GL driver's
-    // 1 MB vertex upload buffers, made anew every frame or two, then land now here, now there, and
-    // the resident size steps by 0.5 to 1 MB with nothing more in use. (Held at a threshold above
-    // those sizes, with the heap never trimmed, the heap's high-water mark still crept up by 1 MB
-    // steps as the blocks' lifetimes interleave.) With every block of 64 kB or more mapped on its
-    // own and unmapped when freed, the resident size follows what is in use. A GLIBC_TUNABLES
-    // already set (even empty) is kept, to soak under other settings.
-    setenv("GLIBC_TUNABLES", "glibc.malloc.mmap_threshold=65536", 0);
-    const char* tunables = std::getenv("GLIBC_TUNABLES");
-    std::printf("GLIBC_TUNABLES=%s\n", tunables != nullptr ? tunables : "");
     xharness::Process p({program}, x.name());
     const auto start = Clock::now();
     const auto since = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
