@@ -89,6 +89,16 @@ std::string readAll(int fd) {
     return s;
 }
 
+// The null-terminated array of C strings that exec takes, viewing `strings` (which must outlive it).
+std::vector<char*> cStrings(std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (std::string& s : strings) {
+        pointers.push_back(s.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 int anonymousFile() {
     char path[] = "/tmp/xharness-XXXXXX";
     const int fd = ::mkostemp(path, O_CLOEXEC);
@@ -111,11 +121,7 @@ XServer::XServer(int width, int height) {
     const std::string fdArg = std::to_string(fds[1]);
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     std::vector<std::string> args{"Xvfb", "-displayfd", fdArg, "-screen", "0", screen, "-nolisten", "tcp"};
-    std::vector<char*> argv;
-    for (auto& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
+    std::vector<char*> argv = cStrings(args);
 
     pid_ = ::fork();
     if (pid_ < 0) {
@@ -191,17 +197,9 @@ Process::Process(const std::vector<std::string>& args, const std::string& displa
         }
     }
     env.push_back("DISPLAY=" + display);
-    std::vector<char*> envp;
-    for (auto& e : env) {
-        envp.push_back(e.data());
-    }
-    envp.push_back(nullptr);
+    std::vector<char*> envp = cStrings(env);
     std::vector<std::string> argsCopy = args;
-    std::vector<char*> argv;
-    for (auto& a : argsCopy) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
+    std::vector<char*> argv = cStrings(argsCopy);
 
     pid_ = ::fork();
     if (pid_ < 0) {
