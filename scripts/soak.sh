@@ -2,7 +2,7 @@
 # Soak run: the program under its own Xvfb for a while (default 600 s) with random key presses,
 # Space included, several times a second. Fails if it ends, writes anything, its resident memory
 # grows by 1 MB or more after the first minute, or its picture stops agreeing with the state the
-# keys lead to (checked every 15 s and at the end). CTest runs a two-minute version (label soak).
+# keys lead to (checked every 15 s and at the end). CTest runs a three-minute version (label soak).
 #
 # Usage: scripts/soak.sh [seconds] [seed]
 # Environment: BUILD_DIR (default build-soak in the source tree) is configured and built here.

@@ -307,10 +307,12 @@ int main(int argc, char** argv) {
     // restarts draw only smaller ones. One Space at the start builds the other view's list (made
     // on its first use) before the baseline as well.
     const double quietUntil = std::min(baselineTo, seconds);
-    // In a long run Space is held back for the last 50 s as well, so that the end value too is
-    // read while the complete figure is drawn: like for like with the baseline. (In a short run
-    // the end comes amid random restarts, whose smaller frames read lower.)
-    const double quietFrom = seconds >= 240.0 ? seconds - 50.0 : seconds;
+    // Space is held back for the last 50 s as well, so that the end value too is read while the
+    // complete figure is drawn: like for like with the baseline. Amid random restarts the GL
+    // driver keeps another number of its 1 MB buffers, and the resident size reads a buffer
+    // higher or lower with nothing leaking. A run needs at least 30 s of restarts in between
+    // for this (150 s); a shorter one has restarts to its end.
+    const double quietFrom = seconds - 50.0 >= quietUntil + 30.0 ? seconds - 50.0 : seconds;
     // First a figure on screen, so that the keys arrive at a running loop.
     bool failed = !settled(false);
     long presses = 0;
