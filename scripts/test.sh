@@ -2,7 +2,7 @@
 # Sets up, builds and runs every test: the unit tests from an -O3 -march=native build (the
 # reference bits must hold under any optimisation) and under AddressSanitizer and
 # UndefinedBehaviorSanitizer; a short fuzzing run of the viewer's core; then the unit and window
-# tests of the main build (each window test starts its own Xvfb).
+# tests of the main build (each window test starts its own Xvfb), and the soak run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -22,5 +22,7 @@ configure_unit build-sanitize -DCMAKE_BUILD_TYPE=Debug \
 
 scripts/fuzz.sh 60
 
-# Last, so that its summary closes the output.
-ctest --test-dir build --output-on-failure -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs" -LE soak
+# The soak alone and last: it watches the program's resident memory, which includes the GL
+# driver's own buffer pool, and that pool keeps more buffers while other windows load the machine.
+ctest --test-dir build --output-on-failure -L soak
