@@ -17,10 +17,6 @@ std::uint64_t stepsDue(double elapsed, std::uint64_t stepsDone, int rate) {
     return static_cast<std::uint64_t>(target - done);
 }
 
-double simulatedTime(std::uint64_t stepsDone, int rate) {
-    return static_cast<double>(stepsDone) / static_cast<double>(rate);
-}
-
 double frameWait(double now, double previousEnd) {
     const double rest = frameInterval - (now - previousEnd);
     return rest > 0.0 ? rest : 0.0;

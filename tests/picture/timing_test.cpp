@@ -55,13 +55,6 @@ TEST(StepsDueTest, LongRunLosesNoStep) {
     EXPECT_EQ(done, 1'020'000u);
 }
 
-TEST(StepsDueTest, SimulatedTimeIsStepsOverRate) {
-    EXPECT_EQ(simulatedTime(0, rate), 0.0);
-    EXPECT_EQ(simulatedTime(300, rate), 1.0);
-    EXPECT_EQ(simulatedTime(1'020'000, rate), 3400.0);
-    EXPECT_DOUBLE_EQ(simulatedTime(1, rate), 1.0 / 300.0);
-}
-
 TEST(FrameWaitTest, WaitsForTheRestOfTenMilliseconds) {
     struct Case {
         double now;

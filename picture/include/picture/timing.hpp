@@ -11,9 +11,6 @@ namespace picture {
 // a negative result counts as 0, and there is no upper limit.
 std::uint64_t stepsDue(double elapsed, std::uint64_t stepsDone, int rate);
 
-// Simulated time after `stepsDone` steps at `rate` steps a second.
-double simulatedTime(std::uint64_t stepsDone, int rate);
-
 // The shortest time between two frames: at most 100 frames a second.
 inline constexpr double frameInterval = 0.010;
 
