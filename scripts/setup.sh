@@ -6,8 +6,8 @@ packages=(
   g++ cmake ninja-build pkg-config
   libglut-dev libgl-dev libgl1-mesa-dri
   libgtest-dev libbenchmark-dev
-  xvfb xauth libx11-dev libxtst-dev
-  clang
+  xvfb xauth xfonts-base libx11-dev libxtst-dev
+  clang libclang-rt-dev
 )
 
 missing=()
