@@ -177,12 +177,15 @@ std::string describe(const viewer::AppState& s) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <program> [seconds] [seed]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <program> [seconds] [seed|-] [growth limit in kB]\n", argv[0]);
         return 2;
     }
     const std::string program = argv[1];
     const double seconds = argc > 2 ? std::atof(argv[2]) : 600.0;
-    const unsigned seed = argc > 3 ? static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10)) : std::random_device{}();
+    const bool seeded = argc > 3 && std::string(argv[3]) != "-";
+    const unsigned seed = seeded ? static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10)) : std::random_device{}();
+    // Memory growth after the first minute that fails the run: under 1 MB by default.
+    const long growthLimitKb = argc > 4 ? std::strtol(argv[4], nullptr, 10) : 1024;
     std::printf("seed %u, %.0f s\n", seed, seconds);
     std::fflush(stdout);
 
@@ -384,9 +387,9 @@ int main(int argc, char** argv) {
                 lowest, highest, baseline, last);
     if (alive && !failed && baseline > 0 && last > 0) {
         const long growth = last - baseline;
-        std::printf("growth after the first minute: %ld kB (limit 1024 kB)\n", growth);
-        if (growth >= 1024) {
-            std::printf("FAIL: memory grew by 1 MB or more\n");
+        std::printf("growth after the first minute: %ld kB (limit %ld kB)\n", growth, growthLimitKb);
+        if (growth >= growthLimitKb) {
+            std::printf("FAIL: memory grew by %ld kB or more\n", growthLimitKb);
             ok = false;
         }
     } else if (alive && !failed) {
