@@ -91,6 +91,7 @@ void GlutBackend::open(Display /*display: full screen is the only mode*/, Color 
     background_ = background;
 
     PICTURE_GLUT(glutInit)(&argc_, argv_);
+    initialised_ = std::chrono::steady_clock::now();
     PICTURE_GLUT(glutInitDisplayMode)(GLUT_RGB | GLUT_DOUBLE);
     const int width = PICTURE_GLUT(glutGet)(GLUT_SCREEN_WIDTH);
     const int height = PICTURE_GLUT(glutGet)(GLUT_SCREEN_HEIGHT);
@@ -119,18 +120,14 @@ void GlutBackend::run(LoopHandler& handler) {
     glut.handler = nullptr;
 }
 
-double GlutBackend::elapsed() {
-    return static_cast<double>(PICTURE_GLUT(glutGet)(GLUT_ELAPSED_TIME)) / 1000.0;
-}
+// Both clocks are std::chrono::steady_clock (CLOCK_MONOTONIC). GLUT's own elapsed time is not
+// used: here it follows the wall clock, which can be stepped back or forward, and as an int of
+// milliseconds it turns negative after 24.8 days.
+Duration GlutBackend::elapsed() { return std::chrono::steady_clock::now() - initialised_; }
 
-double GlutBackend::now() {
-    const auto t = std::chrono::steady_clock::now().time_since_epoch();
-    return std::chrono::duration<double>(t).count();
-}
+Duration GlutBackend::now() { return std::chrono::steady_clock::now().time_since_epoch(); }
 
-void GlutBackend::sleep(double seconds) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
+void GlutBackend::sleep(Duration duration) { std::this_thread::sleep_for(duration); }
 
 void GlutBackend::requestRedraw() { PICTURE_GLUT(glutPostRedisplay)(); }
 

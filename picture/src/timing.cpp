@@ -1,25 +1,25 @@
 // The game loop's clock arithmetic: steps due and the frame wait.
 #include "picture/timing.hpp"
 
-#include <cmath>
-
 namespace picture {
 
-std::uint64_t stepsDue(double elapsed, std::uint64_t stepsDone, int rate) {
-    // rate x (elapsed - stepsDone / rate) written as rate x elapsed - stepsDone: the same value
-    // with one rounding instead of three, and stepsDone is exact in a double up to 2^53 steps.
-    // Simulated time is never summed, so a long run drifts by no step.
-    const double target = std::floor(static_cast<double>(rate) * elapsed);
-    const double done = static_cast<double>(stepsDone);
-    if (!(target > done)) {  // also when elapsed is NaN
+std::uint64_t stepsDue(Duration elapsed, std::uint64_t stepsDone, int rate) {
+    if (elapsed <= Duration::zero() || rate <= 0) {
         return 0;
     }
-    return static_cast<std::uint64_t>(target - done);
+    // rate x (elapsed - stepsDone / rate) is rate x elapsed - stepsDone, and the integer part of
+    // rate x elapsed is whole seconds x rate plus the integer part of the rest: all in integers,
+    // so nothing is rounded, and no product leaves 64 bits (the rest is below 10^9 ns).
+    constexpr std::uint64_t perSecond = std::chrono::nanoseconds(std::chrono::seconds(1)).count();
+    const auto ns = static_cast<std::uint64_t>(elapsed.count());
+    const auto r = static_cast<std::uint64_t>(rate);
+    const std::uint64_t target = ns / perSecond * r + ns % perSecond * r / perSecond;
+    return target > stepsDone ? target - stepsDone : 0;
 }
 
-double frameWait(double now, double previousEnd) {
-    const double rest = frameInterval - (now - previousEnd);
-    return rest > 0.0 ? rest : 0.0;
+Duration frameWait(Duration now, Duration previousEnd) {
+    const Duration rest = frameInterval - (now - previousEnd);
+    return rest > Duration::zero() ? rest : Duration::zero();
 }
 
 }  // namespace picture

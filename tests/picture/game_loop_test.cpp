@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -13,6 +14,7 @@
 namespace {
 
 using namespace picture;
+using namespace std::chrono_literals;
 
 // The state under test: what the loop did to it.
 struct Trace {
@@ -41,8 +43,8 @@ Picture draw(const Trace& t) { return line(Point{static_cast<float>(t.steps), 0.
 class ScriptedBackend final : public Backend {
 public:
     std::vector<std::string> calls;
-    double elapsedNow = 0.0;
-    double clockNow = 0.0;
+    Duration elapsedNow{0};
+    Duration clockNow{0};
     std::function<void(LoopHandler&)> script = [](LoopHandler&) {};
 
     void open(Display, Color background) override {
@@ -52,11 +54,12 @@ public:
         calls.emplace_back("run");
         script(handler);
     }
-    double elapsed() override { return elapsedNow; }
-    double now() override { return clockNow; }
-    void sleep(double seconds) override {
-        calls.push_back("sleep " + std::to_string(seconds));
-        clockNow += seconds;
+    Duration elapsed() override { return elapsedNow; }
+    Duration now() override { return clockNow; }
+    void sleep(Duration d) override {
+        calls.push_back("sleep " + std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(d).count()) +
+                        "us");
+        clockNow += d;
     }
     void requestRedraw() override { calls.emplace_back("redraw"); }
     void clear() override { calls.emplace_back("clear"); }
@@ -80,18 +83,19 @@ protected:
 TEST_F(GameLoopTest, IdleAppliesTheStepsDueWithTheFixedTimeStep) {
     GameLoop<Trace> loop = makeLoop(EscapeQuits::No);
     struct Case {
-        double elapsed;
+        Duration elapsed;
         int totalSteps;
     };
     // A late clock, whole steps, a partial step, and a two-second stall taken at once.
-    const Case cases[] = {{0.0, 0}, {0.1, 30}, {0.105, 31}, {0.1051, 31}, {2.105, 631}, {2.0, 631}};
+    const Case cases[] = {{0ms, 0}, {100ms, 30}, {105ms, 31}, {105'100us, 31}, {2'105ms, 631}, {2s, 631}};
     for (const Case& c : cases) {
         backend.calls.clear();
         backend.elapsedNow = c.elapsed;
         loop.idle();
-        EXPECT_EQ(loop.state().steps, c.totalSteps) << "at " << c.elapsed;
+        loop.display();  // a visible window: every idle pass is followed by a frame
+        EXPECT_EQ(loop.state().steps, c.totalSteps) << "at " << c.elapsed.count();
         EXPECT_EQ(loop.stepsDone(), static_cast<std::uint64_t>(c.totalSteps));
-        EXPECT_EQ(backend.calls, std::vector<std::string>{"redraw"}) << "at " << c.elapsed;
+        EXPECT_EQ(backend.calls[0], "redraw") << "at " << c.elapsed.count();
     }
     // 1.0f / 300 in single precision.
     EXPECT_EQ(loop.state().timeStepBits, 0x3B5A740Eu);
@@ -114,22 +118,64 @@ TEST_F(GameLoopTest, EventsReplaceTheState) {
 
 TEST_F(GameLoopTest, DisplayClearsDrawsWaitsTheRestOfTenMillisecondsAndSwaps) {
     GameLoop<Trace> loop = makeLoop(EscapeQuits::No);
-    backend.clockNow = 50.0;
+    backend.clockNow = 50s;
     loop.display();  // the first frame has nothing to wait for
     EXPECT_EQ(backend.calls, (std::vector<std::string>{"clear", "draw 0", "swap"}));
 
     backend.calls.clear();
-    backend.elapsedNow = 0.02;
+    backend.elapsedNow = 20ms;
     loop.idle();
-    backend.clockNow = 50.004;  // 4 ms after the previous wait ended
+    backend.clockNow = 50'004ms;  // 4 ms after the previous wait ended
     loop.display();
-    EXPECT_EQ(backend.calls,
-              (std::vector<std::string>{"redraw", "clear", "draw 6", "sleep 0.006000", "swap"}));
+    EXPECT_EQ(backend.calls, (std::vector<std::string>{"redraw", "clear", "draw 6", "sleep 6000us", "swap"}));
 
     backend.calls.clear();
-    backend.clockNow += 0.0125;  // more than 10 ms: no wait
+    backend.clockNow += 12'500us;  // more than 10 ms: no wait
     loop.display();
     EXPECT_EQ(backend.calls, (std::vector<std::string>{"clear", "draw 6", "swap"}));
+}
+
+TEST_F(GameLoopTest, IdleWithoutAFrameInBetweenWaitsAsAFrameWouldAndStepsOnSchedule) {
+    // A hidden window: GLUT calls idle again and again and never display. From the second pass
+    // without a frame, each pass waits for the rest of 10 ms since the previous wait ended, and
+    // steps by the elapsed time, so that no step is lost to the waiting.
+    GameLoop<Trace> loop = makeLoop(EscapeQuits::No);
+    backend.clockNow = 50s;
+    loop.display();
+    struct Case {
+        Duration clockAdvance;  // time the pass's caller spent since the previous pass
+        Duration elapsed;
+        std::vector<std::string> calls;
+        int totalSteps;
+    };
+    const Case cases[] = {
+        // Right after a frame: no wait.
+        {1ms, 10ms, {"redraw"}, 3},
+        // No frame since the previous pass: the rest of the 10 ms since the frame's wait.
+        {3ms, 14ms, {"sleep 6000us", "redraw"}, 4},
+        // Back to back: a whole frame interval each, while the steps follow the elapsed time.
+        {0ms, 24ms, {"sleep 10000us", "redraw"}, 7},
+        {0ms, 34ms, {"sleep 10000us", "redraw"}, 10},
+        // A slow pass (12 ms since the last wait ended): no wait, and the steps all taken.
+        {12ms, 1s, {"redraw"}, 300},
+    };
+    for (const Case& c : cases) {
+        backend.calls.clear();
+        backend.clockNow += c.clockAdvance;
+        backend.elapsedNow = c.elapsed;
+        loop.idle();
+        EXPECT_EQ(backend.calls, c.calls) << "at " << c.elapsed.count();
+        EXPECT_EQ(loop.state().steps, c.totalSteps) << "at " << c.elapsed.count();
+    }
+
+    // The window shows again: the frame waits the rest of its 10 ms, the next idle pass none.
+    backend.calls.clear();
+    backend.clockNow += 4ms;
+    loop.display();
+    backend.elapsedNow = 1'010ms;
+    loop.idle();
+    EXPECT_EQ(backend.calls, (std::vector<std::string>{"clear", "draw 300", "sleep 6000us", "swap", "redraw"}));
+    EXPECT_EQ(loop.state().steps, 303);
 }
 
 TEST_F(GameLoopTest, EscapeQuitsOnlyWhenAskedFor) {
@@ -156,7 +202,7 @@ TEST_F(GameLoopTest, EscapeQuitsOnlyWhenAskedFor) {
 
 TEST_F(GameLoopTest, PlayOpensRunsAndReturnsWhenRunReturns) {
     backend.script = [this](LoopHandler& h) {
-        backend.elapsedNow = 1.0;
+        backend.elapsedNow = 1s;
         h.idle();
         h.input(key(Char{'a'}, KeyState::Down));
         h.display();

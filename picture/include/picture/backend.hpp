@@ -5,6 +5,7 @@
 #include "picture/color.hpp"
 #include "picture/event.hpp"
 #include "picture/picture.hpp"
+#include "picture/timing.hpp"
 
 namespace picture {
 
@@ -28,11 +29,13 @@ public:
     // Runs the window system's main loop, calling `handler`; GLUT's never returns.
     virtual void run(LoopHandler& handler) = 0;
 
-    // Seconds since the window system was initialised: the clock of the steps.
-    virtual double elapsed() = 0;
-    // A monotonic clock in seconds and a sleep on it: the clock of the frame wait.
-    virtual double now() = 0;
-    virtual void sleep(double seconds) = 0;
+    // The loop's two clocks. Both must be monotonic: a wall clock stepped by an administrator
+    // or a time daemon would stall the drawing or jump it ahead.
+    // Time since the window system was initialised: the clock of the steps.
+    virtual Duration elapsed() = 0;
+    // An instant of a monotonic clock, and a sleep on it: the clock of the frame wait.
+    virtual Duration now() = 0;
+    virtual void sleep(Duration duration) = 0;
 
     virtual void requestRedraw() = 0;
     virtual void clear() = 0;

@@ -30,6 +30,15 @@ public:
           state_(std::move(initial)), draw_(draw), onEvent_(onEvent), step_(step), escape_(escape) {}
 
     void idle() override {
+        // GLUT calls no display for a window that is not visible (minimised, on another
+        // workspace, covered), so the frame wait never comes and idle passes would run back to
+        // back at a full core. An idle pass with no frame since the previous one waits as a
+        // frame would: 100 passes a second, as when visible. Steps are counted from the elapsed
+        // time, so the wait loses none, and the figure is on schedule when the window returns.
+        if (!displayedSinceIdle_) {
+            waitForFrame();
+        }
+        displayedSinceIdle_ = false;
         const std::uint64_t due = stepsDue(backend_.elapsed(), stepsDone_, rate_);
         for (std::uint64_t i = 0; i < due; ++i) {
             state_ = step_(timeStep_, state_);
@@ -41,14 +50,9 @@ public:
     void display() override {
         backend_.clear();
         backend_.draw(draw_(state_));
-        if (previousWaitEnd_) {
-            const double wait = frameWait(backend_.now(), *previousWaitEnd_);
-            if (wait > 0.0) {
-                backend_.sleep(wait);
-            }
-        }
-        previousWaitEnd_ = backend_.now();
+        waitForFrame();
         backend_.swap();
+        displayedSinceIdle_ = true;
     }
 
     void input(const Event& e) override {
@@ -63,6 +67,18 @@ public:
     std::uint64_t stepsDone() const { return stepsDone_; }
 
 private:
+    // Waits for the rest of the frame interval since the previous wait ended. The first wait has
+    // nothing to measure from and does not wait.
+    void waitForFrame() {
+        if (previousWaitEnd_) {
+            const Duration wait = frameWait(backend_.now(), *previousWaitEnd_);
+            if (wait > Duration::zero()) {
+                backend_.sleep(wait);
+            }
+        }
+        previousWaitEnd_ = backend_.now();
+    }
+
     static bool isEscapeDown(const Event& e) {
         const auto* k = std::get_if<KeyEvent>(&e);
         return k != nullptr && k->state == KeyState::Down && k->key == Key{SpecialKey::Escape};
@@ -77,7 +93,8 @@ private:
     StepFunction<State> step_;
     EscapeQuits escape_;
     std::uint64_t stepsDone_ = 0;
-    std::optional<double> previousWaitEnd_;
+    std::optional<Duration> previousWaitEnd_;
+    bool displayedSinceIdle_ = true;  // the first idle pass has no previous one to wait after
 };
 
 // Opens the window and runs the loop. With GLUT this never returns.

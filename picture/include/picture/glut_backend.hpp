@@ -2,6 +2,8 @@
 // GLUT callbacks carry no user data, so there is one of these per process.
 #pragma once
 
+#include <chrono>
+
 #include "picture/backend.hpp"
 
 namespace picture {
@@ -13,9 +15,9 @@ public:
 
     void open(Display display, Color background) override;
     void run(LoopHandler& handler) override;
-    double elapsed() override;
-    double now() override;
-    void sleep(double seconds) override;
+    Duration elapsed() override;
+    Duration now() override;
+    void sleep(Duration duration) override;
     void requestRedraw() override;
     void clear() override;
     void draw(const Picture& picture) override;
@@ -26,6 +28,7 @@ private:
     int& argc_;
     char** argv_;
     Color background_{0.0f, 0.0f, 0.0f, 1.0f};
+    std::chrono::steady_clock::time_point initialised_;  // when GLUT was initialised
 };
 
 }  // namespace picture
