@@ -96,6 +96,11 @@ void GlutBackend::open(Display /*display: full screen is the only mode*/, Color 
     const int width = PICTURE_GLUT(glutGet)(GLUT_SCREEN_WIDTH);
     const int height = PICTURE_GLUT(glutGet)(GLUT_SCREEN_HEIGHT);
     PICTURE_GLUT(glutInitWindowSize)(width, height);
+    // At (0, 0), whatever -geometry the command line gave glutInit. Without a window manager,
+    // GLUT's full-screen switch moves the window to minus its position at that time, taking it
+    // for an offset inside a frame: from (0, 0) that is (0, 0), from anywhere else a window
+    // that misses part of the screen.
+    PICTURE_GLUT(glutInitWindowPosition)(0, 0);
     PICTURE_GLUT(glutCreateWindow)("picture");
     PICTURE_GLUT(glutFullScreen)();
     PICTURE_GLUT(glutIgnoreKeyRepeat)(1);
