@@ -16,7 +16,8 @@ void* strokeRoman() {
     return font;
 }
 
-// Text is drawn unblended, in its colour, and GLUT's advance after each character is undone.
+// Text is drawn unblended, in its colour. Each character moves the origin by its advance, so
+// the characters follow one another; one push and pop around the whole text undo the advances.
 void drawText(const DrawList& list, const Command& c) {
     PICTURE_GL(glColor4f)(c.color.r, c.color.g, c.color.b, c.color.a);
     PICTURE_GL(glDisable)(GL_BLEND);
