@@ -13,6 +13,8 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -50,6 +52,20 @@ int heldInBuffer() {
     return 1;
   }
   return 0;
+}
+
+// Many threads calling at once: each call's line must reach stdout whole, never split
+// by another thread's write.
+void fromManyThreads() {
+  constexpr int threads = 16;
+  constexpr int callsEach = 10'000;
+  std::vector<std::thread> callers;
+  for (int t = 0; t < threads; ++t) {
+    callers.emplace_back([] {
+      for (int i = 0; i < callsEach; ++i) someFunc();
+    });
+  }
+  for (std::thread& caller : callers) caller.join();
 }
 
 }  // namespace
@@ -100,6 +116,8 @@ int main(int argc, char** argv) {
     } catch (const std::ios_base::failure&) {
       std::fputs("caught std::ios_base::failure\n", stderr);
     }
+  } else if (mode == "threads") {
+    fromManyThreads();
   } else if (mode == "where") {
     // The file someFunc was loaded from: libLib.so, or this program when linked statically.
     Dl_info info{};

@@ -187,6 +187,45 @@ TEST_P(LibForm, CallableFromStaticInitialiser) {
   EXPECT_EQ(r.err, "");
 }
 
+// What a run of many whole "someFunc" lines came out as.
+struct LineCount {
+  int lines = 0;
+  int bad = 0;           // lines that are not exactly "someFunc"
+  std::string firstBad;  // the first of them, for the failure message
+  bool endsInNewline = true;
+};
+
+LineCount countSomeFuncLines(const std::string& out) {
+  LineCount count;
+  std::size_t start = 0;
+  while (start < out.size()) {
+    std::size_t end = out.find('\n', start);
+    if (end == std::string::npos) {
+      count.endsInNewline = false;
+      end = out.size();
+    }
+    const std::string_view line(out.data() + start, end - start);
+    ++count.lines;
+    if (line != "someFunc") {
+      if (count.bad == 0) count.firstBad = line;
+      ++count.bad;
+    }
+    start = end + 1;
+  }
+  return count;
+}
+
+// 16 threads of 10,000 calls each (see child.cpp): every call is one whole line.
+TEST_P(LibForm, ConcurrentCallsNeverSplitALine) {
+  const Outcome r = runProgram({GetParam().child, "threads"});
+  EXPECT_EQ(describe(r.waitStatus), "exit status 0");
+  EXPECT_EQ(r.err, "");
+  const LineCount count = countSomeFuncLines(r.out);
+  EXPECT_EQ(count.lines, 160'000);
+  EXPECT_EQ(count.bad, 0) << "first bad line: '" << count.firstBad << "'";
+  EXPECT_TRUE(count.endsInNewline);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stub, LibForm, testing::ValuesIn(forms()),
                          [](const auto& p) { return std::string(p.param.name); });
 
@@ -333,10 +372,15 @@ std::string contents(const fs::path& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Installs Lib from this build, as README.md says: cmake --install with the Lib component.
+Outcome installLib(const fs::path& prefix) {
+  return runProgram({stubpaths::cmake, "--install", stubpaths::buildDir, "--component", "Lib",
+                     "--prefix", prefix.string()});
+}
+
 TEST(LibInstall, PutsBothLibrariesAndTheHeaderUnderThePrefix) {
   const TempDir prefix;
-  const Outcome r = runProgram({stubpaths::cmake, "--install", stubpaths::buildDir, "--component", "Lib",
-                     "--prefix", prefix.path().string()});
+  const Outcome r = installLib(prefix.path());
   ASSERT_EQ(describe(r.waitStatus), "exit status 0") << r.out << r.err;
 
   const fs::path libDir = fs::path(stubpaths::libDir);
@@ -355,5 +399,70 @@ TEST(LibInstall, PutsBothLibrariesAndTheHeaderUnderThePrefix) {
   EXPECT_NE(dlsym(handle, "someFunc"), nullptr);
   dlclose(handle);
 }
+
+// How a C program links each installed form: the command lines of README.md's "Using Lib
+// from C or C++", after `cc prog.c`, given the installed include and library folders.
+struct CLink {
+  const char* name;
+  std::vector<std::string> (*args)(const std::string& include, const std::string& lib);
+};
+
+void PrintTo(const CLink& link, std::ostream* os) { *os << link.name; }
+
+const CLink cLinks[] = {
+    {"shared",
+     [](const std::string& include, const std::string& lib) -> std::vector<std::string> {
+       return {"-I" + include, "-L" + lib, "-lLib", "-Wl,-rpath," + lib};
+     }},
+    // The archive brings no C++ runtime of its own: the C program has to ask for it.
+    {"static",
+     [](const std::string& include, const std::string& lib) -> std::vector<std::string> {
+       return {"-I" + include, lib + "/libLib.a", "-lstdc++"};
+     }},
+};
+
+// A C program (c_caller.c) built against a fresh install, in strict C99 with warnings as
+// errors, so that the header is C as well as C++ (and declares a prototype, not an
+// old-style declaration that C would accept unchecked).
+class LibFromC : public testing::TestWithParam<CLink> {
+ protected:
+  void SetUp() override {
+    const Outcome r = installLib(prefix_.path());
+    ASSERT_EQ(describe(r.waitStatus), "exit status 0") << r.out << r.err;
+  }
+
+  // The compiler's command line for the given output program.
+  std::vector<std::string> compileCommand(const fs::path& program) const {
+    std::vector<std::string> command = {stubpaths::cCompiler, "-std=c99", "-Wall", "-Wextra",
+                                        "-pedantic", "-Wstrict-prototypes", "-Werror"};
+    // A library built with sanitizers needs their runtimes in the program too.
+    std::istringstream sanitizers(stubpaths::sanitizerFlags);
+    for (std::string flag; sanitizers >> flag;) command.push_back(flag);
+    command.push_back(stubpaths::cCaller);
+    for (std::string& arg : GetParam().args((prefix_.path() / stubpaths::includeDir).string(),
+                                            (prefix_.path() / stubpaths::libDir).string())) {
+      command.push_back(std::move(arg));
+    }
+    command.insert(command.end(), {"-o", program.string()});
+    return command;
+  }
+
+  TempDir prefix_;
+};
+
+TEST_P(LibFromC, CallerCompilesLinksAndRuns) {
+  const fs::path program = prefix_.path() / "c_caller";
+  const Outcome compiled = runProgram(compileCommand(program));
+  ASSERT_EQ(describe(compiled.waitStatus), "exit status 0") << compiled.out << compiled.err;
+  EXPECT_EQ(compiled.err, "");
+
+  const Outcome r = runProgram({program.string()});
+  EXPECT_EQ(describe(r.waitStatus), "exit status 0");
+  EXPECT_EQ(r.out, "before\nsomeFunc\nsomeFunc\nafter\n");
+  EXPECT_EQ(r.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stub, LibFromC, testing::ValuesIn(cLinks),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
