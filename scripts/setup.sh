@@ -7,6 +7,7 @@ packages=(
   libglut-dev libgl-dev libgl1-mesa-dri
   libgtest-dev libbenchmark-dev
   xvfb xauth xfonts-base libx11-dev libxtst-dev
+  openbox faketime
   clang libclang-rt-dev
 )
 

@@ -134,9 +134,9 @@ TEST_F(WindowTest, CoversTheScreenOnABlackBackground) {
     const xharness::Geometry g = xharness::windowGeometry(d(), *window);
     EXPECT_EQ(g.width, DisplayWidth(d(), 0));
     EXPECT_EQ(g.height, DisplayHeight(d(), 0));
-    // Without a window manager freeglut's full-screen window sits at (1, 1), not (0, 0).
-    EXPECT_LE(g.x, 1);
-    EXPECT_LE(g.y, 1);
+    // From the screen's origin, also without a window manager.
+    EXPECT_EQ(g.x, 0);
+    EXPECT_EQ(g.y, 0);
     EXPECT_TRUE(xharness::waitUntil([&] { return logged("resize 1920 1080"); }, eventDeadline));
 
     // Nothing but the line is lit.

@@ -205,7 +205,7 @@ int main(int argc, char** argv) {
     const auto start = Clock::now();
     const auto since = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
 
-    // The window, once full screen: at (0, 0), or (1, 1) without a window manager.
+    // The window, once full screen: exactly the screen, from (0, 0).
     std::optional<Window> window;
     const bool up = xharness::waitUntil(
         [&] {
@@ -214,8 +214,7 @@ int main(int argc, char** argv) {
                 return false;
             }
             const xharness::Geometry g = xharness::windowGeometry(d, *window);
-            return g.width >= screenWidth && g.height >= screenHeight && (g.x == 0 || g.x == 1) &&
-                   (g.y == 0 || g.y == 1);
+            return g.width == screenWidth && g.height == screenHeight && g.x == 0 && g.y == 0;
         },
         60s);
     if (!up) {

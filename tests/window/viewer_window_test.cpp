@@ -3,15 +3,23 @@
 // segment lists.
 //
 // Timing: every check waits for what it looks at (polling with generous deadlines) and reads the
-// drawing's progress from the screen itself (the newest segment's colour), not from the clock.
-// The clock gives only upper bounds: the loop steps at most 300 times per second of time since
-// the program started, and a loaded machine can only delay it.
+// drawing's progress from the screen itself (the newest segment's colour). Against the clock, a
+// screenshot is never ahead of 300 steps a second since the program started, and the checks of
+// the rate wait for one that has caught up with it: a loaded machine can only delay a frame.
+//
+// Besides the bare X server, the program is tried as on a desktop: under a window manager
+// (minimised and restored), with -geometry on its command line, with the wall clock stepped, and
+// with a key held down while the X server repeats it.
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -22,6 +30,7 @@
 #include "x_harness.hpp"
 
 // After GoogleTest: Xlib's macros would break its headers.
+#include <X11/Xlib.h>
 #include <X11/keysym.h>
 
 namespace {
@@ -35,30 +44,54 @@ using xharness::Image;
 constexpr int screenWidth = 1920;
 constexpr int screenHeight = 1080;
 
-// A fresh program in a fresh X server for each test; its window found and full-screen.
+// How a test starts the program: further Xvfb options, a window manager or none, the program's
+// command line and further environment.
+struct Launch {
+    std::vector<std::string> serverOptions;
+    bool windowManager = false;
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment;
+};
+
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// A fresh program in a fresh X server for each test; its window found, covering the screen.
 class ViewerWindow : public ::testing::Test {
 protected:
+    virtual Launch launch() const { return {}; }
+
     void SetUp() override {
+        const Launch how = launch();
+        x_.emplace(screenWidth, screenHeight, how.serverOptions);
+        if (how.windowManager) {
+            wm_.emplace(*x_);
+        }
+        std::vector<std::string> argv{QUORLANE_BINARY};
+        argv.insert(argv.end(), how.arguments.begin(), how.arguments.end());
         started_ = Clock::now();
-        program_.emplace(std::vector<std::string>{QUORLANE_BINARY}, x_.name());
+        program_.emplace(argv, x_->name(), how.environment);
         // Start-up (Mesa, GLUT, the full-screen switch) takes well under a second here; a
-        // loaded machine may take many times that, so the deadline is generous.
+        // loaded machine may take many times that, so the deadline is generous. The window is
+        // first mapped elsewhere and then made full screen: exactly the screen, from (0, 0),
+        // with a window manager or without, whatever -geometry says.
+        xharness::Geometry g{};
         const bool up = xharness::waitUntil(
             [&] {
-                window_ = xharness::findWindow(x_.connection(), program_->pid());
+                window_ = xharness::findClientWindow(display(), program_->pid());
                 if (!window_) {
                     return false;
                 }
-                // The window is first mapped at the screen's size but off by a pixel or two;
-                // the full-screen switch then puts it at (0, 0), or (1, 1) without a window
-                // manager.
-                const xharness::Geometry g = xharness::windowGeometry(x_.connection(), *window_);
-                return g.width >= screenWidth && g.height >= screenHeight && (g.x == 0 || g.x == 1) &&
-                       (g.y == 0 || g.y == 1);
+                if (!created_) {
+                    created_ = Clock::now();
+                }
+                g = xharness::windowGeometry(display(), *window_);
+                return xharness::viewable(display(), *window_) && g.x == 0 && g.y == 0 && g.width == screenWidth &&
+                       g.height == screenHeight;
             },
             60s);
-        ASSERT_TRUE(up) << "no full-screen window; program " << (program_->running() ? "running" : "ended")
-                        << ", stderr: " << program_->err();
+        ASSERT_TRUE(up) << "no window covering the screen; program " << (program_->running() ? "running" : "ended")
+                        << ", last window " << g.width << "x" << g.height << " at (" << g.x << ", " << g.y
+                        << "), stderr: " << program_->err();
     }
 
     void TearDown() override {
@@ -76,10 +109,26 @@ protected:
         EXPECT_EQ(program_->err(), "");
     }
 
-    Display* display() const { return x_.connection(); }
+    Display* display() const { return x_->connection(); }
+    pid_t pid() const { return program_->pid(); }
 
     // Seconds since just before the program was started: an upper bound of its own clock.
-    double elapsed() const { return std::chrono::duration<double>(Clock::now() - started_).count(); }
+    double elapsed() const { return seconds(Clock::now() - started_); }
+
+    // The schedule: the program steps 300 times a second of its own clock, which starts when
+    // GLUT is initialised, after the launch and before the window is created. A screenshot taken
+    // by `after` shows no more steps than were due by then (2 more for rounding the bracket)...
+    bool notAhead(const Match& m, Clock::time_point after) const {
+        return static_cast<double>(m.shownLo) <= 300.0 * seconds(after - started_) + 2.0;
+    }
+    // ...and one begun at `before` shows all those due by then, but for the frames still on their
+    // way to the screen. `lagAllowance` segments (half a second) cover those on a loaded machine;
+    // callers poll for a screenshot that has caught up, so a slow one is no failure, while a loop
+    // that steps too slowly falls further behind with every second and never catches up.
+    static constexpr double lagAllowance = 150.0;
+    bool caughtUp(const Match& m, Clock::time_point before) const {
+        return static_cast<double>(m.shownHi) + lagAllowance >= 300.0 * seconds(before - *created_);
+    }
 
     const Image& shot() {
         last_ = xharness::screenshot(display(), *window_);
@@ -100,6 +149,30 @@ protected:
         return ok ? std::optional<Match>(m) : std::nullopt;
     }
 
+    // Screenshots until one is a clean figure of `e`, grown past 300 segments, on schedule from
+    // both sides, and taken at least `settle` after `from`; whether one came within the deadline.
+    bool waitOnSchedule(const Expectation& e, Clock::time_point from, Clock::duration settle,
+                        std::chrono::milliseconds deadline) {
+        bool ahead = false;
+        return xharness::waitUntil(
+                   [&] {
+                       const Clock::time_point before = Clock::now();
+                       const Match m = figure::compare(shot(), e);
+                       const Clock::time_point after = Clock::now();
+                       last_match_ = m;
+                       if (!notAhead(m, after)) {
+                           ahead = true;
+                           ADD_FAILURE() << "ahead of the schedule: " << describe(m) << " at "
+                                         << seconds(after - started_) << " s";
+                           return true;
+                       }
+                       return before - from >= settle && m.lit > 0 && m.clean() && m.shownLo >= 300 &&
+                              caughtUp(m, before);
+                   },
+                   deadline) &&
+               !ahead;
+    }
+
     void press(KeySym key) { xharness::tapKey(display(), key); }
 
     static std::string describe(const Match& m) {
@@ -110,10 +183,12 @@ protected:
         return buf;
     }
 
-    xharness::XServer x_{screenWidth, screenHeight};
+    std::optional<xharness::XServer> x_;
+    std::optional<xharness::WindowManager> wm_;
     std::optional<xharness::Process> program_;
     std::optional<Window> window_;
     Clock::time_point started_;
+    std::optional<Clock::time_point> created_;  // when the window was first seen
     Image last_;
     Match last_match_;
 };
@@ -170,10 +245,10 @@ WhiteBox whitePixels(const Image& img) {
 }
 
 TEST_F(ViewerWindow, CoversTheScreenOnBlackAndIgnoresEscapeAndLetters) {
+    // SetUp has seen the window cover the screen exactly; it stays so.
     const xharness::Geometry g = xharness::windowGeometry(display(), *window_);
-    // Without a window manager the full-screen window sits at (1, 1) rather than (0, 0).
-    EXPECT_TRUE(g.x == 0 || g.x == 1) << g.x;
-    EXPECT_TRUE(g.y == 0 || g.y == 1) << g.y;
+    EXPECT_EQ(g.x, 0);
+    EXPECT_EQ(g.y, 0);
     EXPECT_EQ(g.width, screenWidth);
     EXPECT_EQ(g.height, screenHeight);
 
@@ -221,32 +296,42 @@ TEST_F(ViewerWindow, CoversTheScreenOnBlackAndIgnoresEscapeAndLetters) {
     EXPECT_GT(img.count(xharness::isBlack), 0.9 * img.width() * img.height());
 }
 
-TEST_F(ViewerWindow, FigureGrowsFromDeepBlueAsAPrefixNeverAheadOfThreeHundredASecond) {
-    // Screenshots while the figure grows to 1800 segments (6 s of drawing). Each one is checked
+TEST_F(ViewerWindow, FigureGrowsFromDeepBlueAsAPrefixAtThreeHundredASecond) {
+    // Screenshots while the figure grows to 4500 segments (15 s of drawing). Each one is checked
     // as a whole: every figure pixel lies on a segment of the prefix in a colour of the segments
-    // there, every segment the newest colour vouches for is lit, and the prefix is no longer
-    // than 300 steps per second since start (plus 2 for the rounding of the step count).
+    // there, every segment the newest colour vouches for is lit, and the prefix is no longer than
+    // the schedule allows. Past 8 s of drawing, one of them must also have caught up with the
+    // schedule: by then a loop at 330 steps a second runs ahead of it by more than the bracket of
+    // the newest colour, and one at 150 a second behind it by far more than the lag allowance.
     long earlyOnly = 0;
     std::size_t previous = 0;
     int screenshots = 0;
+    bool caught = false;
+    const std::size_t all = xyView().list.size();
     const bool grown = xharness::waitUntil(
         [&] {
+            const Clock::time_point before = Clock::now();
             const Match m = figure::compare(shot(), xyView());
-            const double t = elapsed();  // after the screenshot: a bound for what it shows
+            const Clock::time_point after = Clock::now();
             last_match_ = m;
             ++screenshots;
             EXPECT_TRUE(m.clean()) << describe(m);
-            EXPECT_LE(static_cast<double>(m.shownLo), 300.0 * t + 2.0) << describe(m) << " at " << t << " s";
+            EXPECT_TRUE(notAhead(m, after)) << describe(m) << " at " << seconds(after - started_) << " s";
+            if (before - *created_ >= 8s && m.shownHi < all && caughtUp(m, before)) {
+                caught = true;
+            }
             // The figure only grows: the bracket of one screenshot never starts past the
             // next one's upper end.
             EXPECT_LE(previous, m.shownHi) << describe(m);
             previous = std::max(previous, m.shownLo);
             earlyOnly = std::max(earlyOnly, m.earlyOnly);
-            return m.shownLo >= 1800 || ::testing::Test::HasFailure();
+            return (m.shownLo >= 4500 && caught) || m.shownHi >= all || ::testing::Test::HasFailure();
         },
-        120s);
+        150s);
     ASSERT_TRUE(grown) << describe(last_match_);
     ASSERT_FALSE(HasFailure());
+    EXPECT_TRUE(caught) << "no screenshot caught up with 300 steps a second; last " << describe(last_match_)
+                        << " at " << elapsed() << " s";
     // The first segments leave pixels that nothing later touches, all in segment 0's deep blue
     // (checked in every screenshot as earlyOffBlue); there must be some to look at.
     EXPECT_GT(earlyOnly, 20);
@@ -414,6 +499,145 @@ TEST_F(ViewerWindow, CompleteFigureMatchesTheWholeXyListAndStays) {
     EXPECT_EQ(m.missed, 0);
     // The caption is long gone.
     EXPECT_EQ(whitePixels(first).count, 0);
+}
+
+// Whatever -geometry the command line hands GLUT, the window covers the screen from (0, 0), and
+// keys typed with the pointer in the screen's corner reach it.
+class ViewerWithGeometry : public ViewerWindow, public ::testing::WithParamInterface<const char*> {
+protected:
+    Launch launch() const override { return Launch{{}, false, {"-geometry", GetParam()}, {}}; }
+};
+
+TEST_P(ViewerWithGeometry, CoversTheScreenFromTheOriginAndTakesKeysInTheCorner) {
+    ASSERT_TRUE(waitForFigure(xyView(), grownPast(300), 60s)) << describe(last_match_);
+    XWarpPointer(display(), 0, DefaultRootWindow(display()), 0, 0, 0, 0, 0, 0);
+    XSync(display(), False);
+    press(XK_Right);
+    ASSERT_TRUE(waitForFigure(xyView({-50.0f, 0.0f}), grownPast(300), 30s)) << describe(last_match_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Geometry, ViewerWithGeometry,
+                         ::testing::Values("300x200+400+300", "-0-0", "1920x1080+0+0", "10x10-5-5"),
+                         [](const auto& p) { return "case" + std::to_string(p.index); });
+
+// On a desktop with a window manager (Debian's openbox).
+class ViewerOnDesktop : public ViewerWindow {
+protected:
+    Launch launch() const override { return Launch{{}, true, {}, {}}; }
+};
+
+TEST_F(ViewerOnDesktop, MinimisedItRestsAndRestoredItShowsTheFigureOnSchedule) {
+    ASSERT_TRUE(waitForFigure(xyView(), grownPast(300), 60s)) << describe(last_match_);
+    const double visibleCpu = xharness::cpuSeconds(pid());
+
+    xharness::iconify(display(), *window_);
+    ASSERT_TRUE(xharness::waitUntil([&] { return !xharness::viewable(display(), *window_); }, 30s));
+    // CPU time over three seconds minimised. A loop that spins there uses a whole core; resting,
+    // it wakes 100 times a second for a few microseconds of work (about 1% of a core here). Only
+    // the program's own running counts, so a loaded machine does not inflate it: a quarter of a
+    // core is far above the resting loop and far below the spinning one.
+    const double cpu0 = xharness::cpuSeconds(pid());
+    const Clock::time_point t0 = Clock::now();
+    std::this_thread::sleep_for(3s);
+    const double share = (xharness::cpuSeconds(pid()) - cpu0) / seconds(Clock::now() - t0);
+    std::printf("CPU: %.1f%% of a core minimised (%.2f s used while visible before)\n", 100.0 * share, visibleCpu);
+    EXPECT_LT(share, 0.25);
+
+    xharness::restore(display(), *window_);
+    ASSERT_TRUE(xharness::waitUntil([&] { return xharness::viewable(display(), *window_); }, 30s));
+    const xharness::Geometry g = xharness::windowGeometry(display(), *window_);
+    EXPECT_TRUE(g.x == 0 && g.y == 0 && g.width == screenWidth && g.height == screenHeight)
+        << g.width << "x" << g.height << " at (" << g.x << ", " << g.y << ")";
+    // The steps went on while it was hidden: back on screen, the figure is where the schedule
+    // says, not where it was when minimised.
+    EXPECT_TRUE(waitOnSchedule(xyView(), Clock::now(), 0s, 30s)) << describe(last_match_);
+    EXPECT_TRUE(program_->running());
+}
+
+// The wall clock stepped while the program runs, as an administrator or a time daemon may:
+// libfaketime (Debian's faketime) offsets the program's wall clock by what a file of the test's
+// says, read anew at every query; its monotonic clock stays real.
+class ViewerWithSteppedClock : public ViewerWindow {
+protected:
+    ViewerWithSteppedClock() {
+        char path[] = "/tmp/quorlane-clock-XXXXXX";
+        const int fd = ::mkstemp(path);
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        offsetFile_ = path;
+        setOffset("+0");
+    }
+    ~ViewerWithSteppedClock() override { std::remove(offsetFile_.c_str()); }
+
+    Launch launch() const override {
+        return Launch{{},
+                      false,
+                      {},
+                      {"LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1",
+                       "FAKETIME_TIMESTAMP_FILE=" + offsetFile_, "FAKETIME_NO_CACHE=1",
+                       "FAKETIME_DONT_FAKE_MONOTONIC=1", "DONT_FAKE_MONOTONIC=1"}};
+    }
+
+    void setOffset(const std::string& offset) const {
+        const std::string next = offsetFile_ + ".next";
+        std::ofstream(next) << offset << "\n";
+        std::rename(next.c_str(), offsetFile_.c_str());  // whole, never half written
+    }
+
+    std::string offsetFile_;
+};
+
+TEST_F(ViewerWithSteppedClock, FigureKeepsGrowingAtThreeHundredASecond) {
+    ASSERT_TRUE(waitForFigure(xyView(), grownPast(300), 60s)) << describe(last_match_);
+    struct Step {
+        const char* what;
+        const char* offset;  // of the wall clock from the real time
+    };
+    for (const Step step : {Step{"back an hour", "-3600"}, Step{"forward a day", "+86400"}}) {
+        const Clock::time_point at = Clock::now();
+        setOffset(step.offset);
+        // Two seconds after the step a stalled figure is 600 segments behind, four times the
+        // lag allowance; a jump ahead shows at once.
+        EXPECT_TRUE(waitOnSchedule(xyView(), at, 2s, 30s))
+            << "wall clock " << step.what << ": " << describe(last_match_) << " at " << elapsed() << " s";
+    }
+}
+
+// Key repeat on, on the test's own X server: after 200 ms held, a key repeats every 100 ms.
+class ViewerWithKeyRepeat : public ViewerWindow {
+protected:
+    Launch launch() const override { return Launch{{"-ardelay", "200", "-arinterval", "100"}, false, {}, {}}; }
+};
+
+TEST_F(ViewerWithKeyRepeat, HeldArrowPansOnce) {
+    ASSERT_TRUE(waitForFigure(xyView(), grownPast(300), 60s)) << describe(last_match_);
+    // Held for a second: the server repeats it several times.
+    const int presses = xharness::holdKey(display(), *window_, XK_Right, 1050ms);
+    ASSERT_GE(presses, 5) << "the server did not repeat the held key";
+    // '+' after it: once the zoom shows, every event before it has been handled.
+    xharness::typeKeysym(display(), XK_plus);
+    const float zoom = 1.0f + 0.1f;
+    int pans = 0;
+    const bool settled = xharness::waitUntil(
+        [&] {
+            const Image& img = shot();
+            for (int k = 1; k <= presses; ++k) {
+                const Match m = figure::compare(img, xyView({-50.0f * static_cast<float>(k), 0.0f}, zoom));
+                if (m.lit > 0 && m.clean() && m.shownLo >= 300) {
+                    pans = k;
+                    return true;
+                }
+            }
+            return false;
+        },
+        30s);
+    ASSERT_TRUE(settled) << "no figure panned by 1 to " << presses << " presses at zoom 1.1";
+    std::printf("held Right: %d presses from the server, %d pan(s)\n", presses, pans);
+    // One pan. GLUT recognises a repeat by finding its release and press together in its queue;
+    // on a loaded machine it may now and then see them apart and act on the press, so up to two
+    // extra pans are tolerated. Repeat left on pans once per press, five times or more.
+    EXPECT_LE(pans, 3) << "of " << presses << " presses";
 }
 
 }  // namespace

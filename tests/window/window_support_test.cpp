@@ -64,7 +64,7 @@ TEST(ScreenshotTest, EmptyRootIsBlackAndMapsPictureCoordinatesFromItsCentre) {
 TEST(ScreenshotTest, ReadsWhatWasDrawnInAWindowPartlyOffTheScreen) {
     XServer x(320, 240);
     Display* d = x.connection();
-    // A window that reaches past the bottom right corner, like the full-screen window at (1, 1).
+    // A window that reaches past the bottom right corner of the screen.
     const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 1, 1, 320, 240, 0, 0, 0);
     XMapWindow(d, w);
     XSync(d, False);

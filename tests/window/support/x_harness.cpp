@@ -12,12 +12,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -113,7 +115,7 @@ int anonymousFile() {
 
 // ---------------------------------------------------------------------------------------------
 
-XServer::XServer(int width, int height) {
+XServer::XServer(int width, int height, const std::vector<std::string>& options) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
         fail("pipe2");
@@ -121,6 +123,7 @@ XServer::XServer(int width, int height) {
     const std::string fdArg = std::to_string(fds[1]);
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     std::vector<std::string> args{"Xvfb", "-displayfd", fdArg, "-screen", "0", screen, "-nolisten", "tcp"};
+    args.insert(args.end(), options.begin(), options.end());
     std::vector<char*> argv = cStrings(args);
 
     pid_ = ::fork();
@@ -182,7 +185,8 @@ XServer::~XServer() {
 
 // ---------------------------------------------------------------------------------------------
 
-Process::Process(const std::vector<std::string>& args, const std::string& display) {
+Process::Process(const std::vector<std::string>& args, const std::string& display,
+                 const std::vector<std::string>& environment) {
     if (args.empty()) {
         throw std::invalid_argument("Process needs a program");
     }
@@ -197,6 +201,7 @@ Process::Process(const std::vector<std::string>& args, const std::string& displa
         }
     }
     env.push_back("DISPLAY=" + display);
+    env.insert(env.end(), environment.begin(), environment.end());
     std::vector<char*> envp = cStrings(env);
     std::vector<std::string> argsCopy = args;
     std::vector<char*> argv = cStrings(argsCopy);
@@ -246,6 +251,71 @@ void Process::kill() {
 }
 
 // ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// The 32-bit values of a window's property, empty when it has none.
+std::vector<unsigned long> cardinals(Display* display, Window window, const char* name, Atom type) {
+    const Atom property = XInternAtom(display, name, True);
+    std::vector<unsigned long> values;
+    if (property == None) {
+        return values;
+    }
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, 1024, False, type, &actual, &format, &count, &after,
+                           &data) == Success &&
+        data != nullptr) {
+        if (format == 32) {
+            const auto* v = reinterpret_cast<const unsigned long*>(data);
+            values.assign(v, v + count);
+        }
+        XFree(data);
+    }
+    return values;
+}
+
+}  // namespace
+
+WindowManager::WindowManager(const XServer& server) {
+    process_.emplace(std::vector<std::string>{"/usr/bin/openbox", "--sm-disable"}, server.name());
+    Display* const d = server.connection();
+    const Atom fullScreen = XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False);
+    // A second or two here; a loaded machine may take many times that.
+    const bool managing = waitUntil(
+        [&] {
+            const auto supported = cardinals(d, DefaultRootWindow(d), "_NET_SUPPORTED", XA_ATOM);
+            return std::find(supported.begin(), supported.end(), fullScreen) != supported.end() ||
+                   !process_->running();
+        },
+        std::chrono::seconds(60));
+    if (!managing || !process_->running()) {
+        throw std::runtime_error("openbox did not start managing the screen: " + process_->err());
+    }
+}
+
+double cpuSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // After the command's name in parentheses: state, then fields 4 to 13, then utime and stime.
+    const auto close = line.rfind(')');
+    if (close == std::string::npos) {
+        throw std::runtime_error("no /proc stat for process " + std::to_string(pid));
+    }
+    std::istringstream fields(line.substr(close + 2));
+    std::string skip;
+    for (int i = 0; i < 11; ++i) {
+        fields >> skip;
+    }
+    unsigned long long user = 0;
+    unsigned long long system = 0;
+    fields >> user >> system;
+    return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
 
 bool waitUntil(const std::function<bool()>& cond, std::chrono::milliseconds deadline) {
     const auto end = Clock::now() + deadline;
@@ -307,6 +377,55 @@ std::optional<Window> findWindow(Display* display, std::optional<pid_t> pid) {
         XFree(children);
     }
     return best;
+}
+
+std::optional<Window> findClientWindow(Display* display, pid_t pid) {
+    std::optional<Window> best;
+    long bestArea = -1;
+    std::vector<Window> pending{DefaultRootWindow(display)};
+    while (!pending.empty()) {
+        const Window w = pending.back();
+        pending.pop_back();
+        Window rootReturn = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int n = 0;
+        if (XQueryTree(display, w, &rootReturn, &parent, &children, &n) != 0 && children != nullptr) {
+            pending.insert(pending.end(), children, children + n);
+            XFree(children);
+        }
+        char* name = nullptr;
+        const bool named = XFetchName(display, w, &name) != 0 && name != nullptr;
+        if (name != nullptr) {
+            XFree(name);
+        }
+        const auto owner = cardinals(display, w, "_NET_WM_PID", XA_CARDINAL);
+        const bool other = owner.size() == 1 && static_cast<pid_t>(owner[0]) != pid;
+        XWindowAttributes a;
+        if (named && !other && XGetWindowAttributes(display, w, &a) != 0) {
+            const long area = static_cast<long>(a.width) * a.height;
+            if (area > bestArea) {
+                bestArea = area;
+                best = w;
+            }
+        }
+    }
+    return best;
+}
+
+bool viewable(Display* display, Window window) {
+    XWindowAttributes a;
+    return XGetWindowAttributes(display, window, &a) != 0 && a.map_state == IsViewable;
+}
+
+void iconify(Display* display, Window window) {
+    XIconifyWindow(display, window, DefaultScreen(display));
+    XSync(display, False);
+}
+
+void restore(Display* display, Window window) {
+    XMapRaised(display, window);
+    XSync(display, False);
 }
 
 Geometry windowGeometry(Display* display, Window window) {
@@ -399,8 +518,8 @@ std::uint8_t channel(unsigned long pixel, unsigned long mask) {
 Image screenshot(Display* display, Window window) {
     const Geometry g = windowGeometry(display, window);
     Image image(g.width, g.height);
-    // Only the part on the screen can be read: a window reaching past the screen's edge (the
-    // full-screen window sits at (1, 1)) gives BadMatch for the whole rectangle.
+    // Only the part on the screen can be read: a window reaching past the screen's edge gives
+    // BadMatch for the whole rectangle.
     Screen* s = DefaultScreenOfDisplay(display);
     const int x0 = std::max(0, -g.x);
     const int y0 = std::max(0, -g.y);
@@ -453,6 +572,44 @@ KeyCode codeFor(Display* display, KeySym keysym) {
 }
 
 }  // namespace
+
+int holdKey(Display* display, Window window, KeySym keysym, std::chrono::milliseconds held) {
+    const KeyCode code = codeFor(display, keysym);
+    XSelectInput(display, window, KeyPressMask | KeyReleaseMask);
+    XSync(display, True);  // only events from here on
+    fakeKey(display, code, true);
+    std::this_thread::sleep_for(held);
+    fakeKey(display, code, false);
+
+    int presses = 0;
+    bool released = false;
+    const auto end = Clock::now() + std::chrono::seconds(30);
+    while (!released && Clock::now() < end) {
+        while (XPending(display) > 0) {
+            XEvent e;
+            XNextEvent(display, &e);
+            if ((e.type != KeyPress && e.type != KeyRelease) || e.xkey.keycode != code) {
+                continue;
+            }
+            if (e.type == KeyPress) {
+                ++presses;
+                continue;
+            }
+            // An auto-repeat's release comes with its press, at the same server time.
+            XEvent next;
+            const bool repeat = XEventsQueued(display, QueuedAfterReading) > 0 &&
+                                (XPeekEvent(display, &next), next.type == KeyPress && next.xkey.keycode == code &&
+                                                                 next.xkey.time == e.xkey.time);
+            released = !repeat;
+        }
+        if (!released) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    XSelectInput(display, window, NoEventMask);
+    XSync(display, False);
+    return presses;
+}
 
 void tapKey(Display* display, KeySym keysym) {
     const KeyCode code = codeFor(display, keysym);

@@ -22,10 +22,11 @@ typedef unsigned long KeySym;
 namespace xharness {
 
 // An Xvfb of its own on a display number it picks itself (-displayfd), so tests may run in
-// parallel. The destructor closes the connection and ends only this Xvfb.
+// parallel; `options` are further Xvfb arguments. The destructor closes the connection and ends
+// only this Xvfb.
 class XServer {
 public:
-    explicit XServer(int width = 1920, int height = 1080);
+    explicit XServer(int width = 1920, int height = 1080, const std::vector<std::string>& options = {});
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
@@ -40,11 +41,13 @@ private:
     Display* display_ = nullptr;
 };
 
-// A child program with DISPLAY set to the given display and the rest of the environment
-// inherited. Its stdout and stderr go to unlinked temporary files, so it never blocks on a pipe.
+// A child program with DISPLAY set to the given display, the further NAME=value settings of
+// `environment`, and the rest of the environment inherited. Its stdout and stderr go to unlinked
+// temporary files, so it never blocks on a pipe.
 class Process {
 public:
-    Process(const std::vector<std::string>& argv, const std::string& display);
+    Process(const std::vector<std::string>& argv, const std::string& display,
+            const std::vector<std::string>& environment = {});
     ~Process();  // kills and reaps the child if it still runs
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
@@ -64,12 +67,41 @@ private:
     int errFd_ = -1;
 };
 
+// A window manager on the server, as on a desktop: Debian's openbox. The constructor returns once
+// it manages the screen (it has announced the window states it supports on the root window);
+// the destructor ends it.
+class WindowManager {
+public:
+    explicit WindowManager(const XServer& server);
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+private:
+    std::optional<Process> process_;
+};
+
+// CPU time, user and system, that a running process has used so far, in seconds (from /proc, in
+// clock ticks of 10 ms).
+double cpuSeconds(pid_t pid);
+
 // Polls cond every 20 ms until it holds (true) or the deadline passes (false).
 bool waitUntil(const std::function<bool()>& cond, std::chrono::milliseconds deadline);
 
 // The largest mapped, viewable InputOutput child of the root window. With a pid, a window whose
 // _NET_WM_PID names another process is skipped (windows without that property are accepted).
 std::optional<Window> findWindow(Display* display, std::optional<pid_t> pid = std::nullopt);
+
+// The largest window anywhere in the tree that a client has named (WM_NAME), skipping those whose
+// _NET_WM_PID names another process: the program's own window, also where a window manager has
+// put it inside a frame of its own. Mapped or not.
+std::optional<Window> findClientWindow(Display* display, pid_t pid);
+
+// Whether the window is mapped and all its ancestors are: on screen unless covered.
+bool viewable(Display* display, Window window);
+
+// Asks the window manager to minimise the window, and to bring it back (ICCCM: a map request).
+void iconify(Display* display, Window window);
+void restore(Display* display, Window window);
 
 struct Geometry {
     int x;  // of the window's inside, in root coordinates
@@ -143,6 +175,12 @@ inline bool isLit(Rgb c) { return !isBlack(c); }
 inline bool isWhite(Rgb c) { return c.r == 255 && c.g == 255 && c.b == 255; }
 // Each component within tol of the expected one.
 bool near(Rgb c, Rgb expected, int tol);
+
+// Holds the key that carries sym down for `held`, then releases it, and counts the key presses
+// of that key that the server delivered to `window` meanwhile: 1, plus one for each auto-repeat
+// (each arrives as a release and a press). Selects key events on the window to see them, as a
+// second client may; returns once the final release has arrived.
+int holdKey(Display* display, Window window, KeySym keysym, std::chrono::milliseconds held);
 
 // Press and release the key that carries sym, with XSync after each; no key is ever held, so
 // auto-repeat never fires. tapKey presses the key as it is (no modifier); tapKeyShifted holds
