@@ -1,10 +1,11 @@
 #!/bin/sh
 # Soak run: the program under its own Xvfb for a while (default 600 s) with random key presses,
-# Space included, several times a second. Fails if it ends, writes anything, its resident memory
-# grows by 1 MB or more after the first minute, or its picture stops agreeing with the state the
-# keys lead to (checked every 15 s and at the end). CTest runs a three-minute version (label soak).
+# Space included, several times a second. Fails if it ends, writes anything, the memory it holds
+# through malloc grows by 256 kB or its resident memory by 4 MB after the first minute, or its
+# picture stops agreeing with the state the keys lead to (checked every 15 s and at the end).
+# CTest runs a three-minute version with a fixed seed (label soak).
 #
-# Usage: scripts/soak.sh [seconds] [seed]
+# Usage: scripts/soak.sh [seconds] [seed]   (a random seed by default; the run prints it)
 # Environment: BUILD_DIR (default build-soak in the source tree) is configured and built here.
 set -eu
 

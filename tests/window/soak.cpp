@@ -2,7 +2,14 @@
 // time, and checks that the program stays alive, writes nothing, holds its memory, and that its
 // picture keeps agreeing with the state those keys must have led to.
 //
-// Usage: quorlane_soak <program> [seconds=600] [seed]
+// Memory is judged twice. What the program holds through operator new (counted by a small
+// library preloaded into it, see allocation_probe.cpp) must not grow by 256 kB after the first
+// minute: that catches a leak of the program's own of a megabyte over the run, which resident
+// memory cannot see (it hides in freed memory that stays resident). Resident memory must not
+// grow by 4 MB: the GL driver keeps a pool of blocks of up to a megabyte that settles a block or
+// two higher or lower from run to run with nothing leaking, so only a large leak shows there.
+//
+// Usage: quorlane_soak <program> [seconds=600] [seed, or - for a random one]
 // Exit status 0 when every check holds, 1 otherwise; a summary goes to standard output.
 #include <X11/keysym.h>
 
@@ -18,6 +25,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "figure_check.hpp"
 #include "picture/event.hpp"
@@ -98,21 +107,22 @@ struct Key {
     bool shifted;  // typed with Shift where the layout needs it ('+')
     picture::Key key;
     int opposite;  // index of the key that undoes it (arrows, '+' and '-'), or -1
+    bool ignored;  // the program does nothing with it
 };
 
 // The keys the program answers, Space among them, and a few that it ignores.
 const std::vector<Key> keys{
-    {XK_space, false, picture::SpecialKey::Space, -1},
-    {XK_plus, true, picture::Char{'+'}, 2},
-    {XK_minus, false, picture::Char{'-'}, 1},
-    {XK_Left, false, picture::SpecialKey::Left, 4},
-    {XK_Right, false, picture::SpecialKey::Right, 3},
-    {XK_Up, false, picture::SpecialKey::Up, 6},
-    {XK_Down, false, picture::SpecialKey::Down, 5},
-    {XK_Escape, false, picture::SpecialKey::Escape, -1},
-    {XK_a, false, picture::Char{'a'}, -1},
-    {XK_Return, false, picture::SpecialKey::Enter, -1},
-    {XK_F5, false, picture::SpecialKey::F5, -1},
+    {XK_space, false, picture::SpecialKey::Space, -1, false},
+    {XK_plus, true, picture::Char{'+'}, 2, false},
+    {XK_minus, false, picture::Char{'-'}, 1, false},
+    {XK_Left, false, picture::SpecialKey::Left, 4, false},
+    {XK_Right, false, picture::SpecialKey::Right, 3, false},
+    {XK_Up, false, picture::SpecialKey::Up, 6, false},
+    {XK_Down, false, picture::SpecialKey::Down, 5, false},
+    {XK_Escape, false, picture::SpecialKey::Escape, -1, true},
+    {XK_a, false, picture::Char{'a'}, -1, true},
+    {XK_Return, false, picture::SpecialKey::Enter, -1, true},
+    {XK_F5, false, picture::SpecialKey::F5, -1, true},
 };
 constexpr std::size_t spaceKey = 0;
 
@@ -158,6 +168,36 @@ double outOfBounds(const viewer::AppState& s) {
            1000.0 * std::max(0.0, 0.45 - zoom);
 }
 
+// What the program held through operator new during the probe's last second (see
+// allocation_probe.cpp), in kB: the least and the most.
+struct Held {
+    long least = -1;
+    long most = -1;
+};
+
+Held heldByNew(const std::string& path) {
+    std::ifstream probe(path);
+    unsigned long long least = 0;
+    unsigned long long most = 0;
+    if (!(probe >> least >> most)) {
+        return {};  // before the first second
+    }
+    return Held{static_cast<long>(least / 1024), static_cast<long>(most / 1024)};
+}
+
+// Readings over a time window: the largest resident size, and the least and the most held
+// through operator new.
+struct Readings {
+    long resident = -1;
+    Held held;
+    void add(long rss, Held h) {
+        resident = std::max(resident, rss);
+        held.least = held.least < 0 ? h.least : std::min(held.least, h.least);
+        held.most = std::max(held.most, h.most);
+    }
+    bool read() const { return resident > 0 && held.least >= 0; }
+};
+
 std::string describe(const figure::Match& m) {
     char buf[256];
     std::snprintf(buf, sizeof buf,
@@ -177,15 +217,16 @@ std::string describe(const viewer::AppState& s) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <program> [seconds] [seed|-] [growth limit in kB]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <program> [seconds] [seed|-]\n", argv[0]);
         return 2;
     }
     const std::string program = argv[1];
     const double seconds = argc > 2 ? std::atof(argv[2]) : 600.0;
     const bool seeded = argc > 3 && std::string(argv[3]) != "-";
     const unsigned seed = seeded ? static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10)) : std::random_device{}();
-    // Memory growth after the first minute that fails the run: under 1 MB by default.
-    const long growthLimitKb = argc > 4 ? std::strtol(argv[4], nullptr, 10) : 1024;
+    // Growth after the first minute that fails the run (see the top of this file).
+    constexpr long heldLimitKb = 256;
+    constexpr long residentLimitKb = 4096;
     std::printf("seed %u, %.0f s\n", seed, seconds);
     std::fflush(stdout);
 
@@ -201,7 +242,20 @@ int main(int argc, char** argv) {
 
     xharness::XServer x(screenWidth, screenHeight);
     Display* const d = x.connection();
-    xharness::Process p({program}, x.name());
+    char probePath[] = "/tmp/quorlane-soak-held-XXXXXX";
+    const int probeFd = ::mkstemp(probePath);
+    if (probeFd < 0) {
+        std::printf("FAIL: no file for the allocation probe\n");
+        return 1;
+    }
+    ::close(probeFd);
+    const std::string probe = probePath;
+    struct Remove {
+        const std::string& path;
+        ~Remove() { std::remove(path.c_str()); }
+    } removeProbe{probe};
+    xharness::Process p({program}, x.name(),
+                        {"LD_PRELOAD=" QUORLANE_ALLOCATION_PROBE_LIBRARY, "QUORLANE_ALLOCATION_PROBE=" + probe});
     const auto start = Clock::now();
     const auto since = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
 
@@ -227,8 +281,8 @@ int main(int argc, char** argv) {
     // the same way at both ends.
     const double baselineFrom = std::min(60.0, seconds / 2.0);
     const double baselineTo = baselineFrom + 10.0;
-    long baseline = -1;
-    long last = -1;
+    Readings baseline;
+    Readings last;
     long lowest = -1;
     long highest = -1;
     double nextReport = 30.0;
@@ -240,25 +294,26 @@ int main(int argc, char** argv) {
             return false;
         }
         const long rss = residentKb(p.pid());
+        const Held held = heldByNew(probe);
         const double t = since();
-        if (rss <= 0) {
+        if (rss <= 0 || held.least < 0) {
             return true;
         }
         if (t >= nextReport) {
             // A trend line every 30 s: a leak climbs steadily, allocator noise does not.
             const Breakdown b = residentByKind(p.pid());
-            std::printf("%4.0f s  %ld kB  (heap %ld, anonymous %ld, files %ld, other %ld)\n", t, rss, b.heap, b.anon,
-                        b.files, b.other);
+            std::printf("%4.0f s  %ld kB  (heap %ld, anonymous %ld, files %ld, other %ld; held through new %ld..%ld)\n",
+                        t, rss, b.heap, b.anon, b.files, b.other, held.least, held.most);
             std::fflush(stdout);
             nextReport += 30.0;
         }
         lowest = lowest < 0 ? rss : std::min(lowest, rss);
         highest = std::max(highest, rss);
         if (t >= baselineFrom && t < baselineTo) {
-            baseline = std::max(baseline, rss);
+            baseline.add(rss, held);
         }
         if (t >= seconds - 10.0 && t >= baselineTo) {
-            last = std::max(last, rss);
+            last.add(rss, held);
         }
         return true;
     };
@@ -300,21 +355,20 @@ int main(int argc, char** argv) {
         return false;
     };
 
-    // Space is held back until the memory baseline has been read. The frame's buffers are made
-    // for each frame and grow with the figure, so the resident memory follows the largest figure
-    // drawn lately: with Space among the keys from the start, each restart keeps the figure short,
-    // the complete figure (11999 segments, 40 s at 300 a second) and its largest frames would come
-    // only by chance, perhaps after the baseline, and count as growth. Held back, the complete
-    // figure is drawn from about 40 s on and through the baseline's 10 s, and the later random
-    // restarts draw only smaller ones. One Space at the start builds the other view's list (made
-    // on its first use) before the baseline as well.
+    // Memory is compared like for like: at the baseline and at the end the program draws the
+    // same frames, the complete XZ figure at pan (0, 0) and zoom 1. The GL driver's buffers are
+    // made for each frame and follow what it draws (its length, where it lies on the screen), and
+    // so does the memory. So the keys come in three phases:
+    //  - until the baseline has been read, one Space at the start (which also builds the XZ list,
+    //    made on its first use), then only keys the program ignores: the figure is complete from
+    //    about 40 s on, through the baseline's 10 s;
+    //  - then every key, Space among them;
+    //  - for the last 50 s, Space once or twice to restart in the XZ view with pan and zoom
+    //    reset, then only ignored keys: the figure is complete again for the end's 10 s.
+    // A run needs at least 30 s in the middle phase (150 s); a shorter one has it to its end.
     const double quietUntil = std::min(baselineTo, seconds);
-    // Space is held back for the last 50 s as well, so that the end value too is read while the
-    // complete figure is drawn: like for like with the baseline. Amid random restarts the GL
-    // driver keeps another number of its 1 MB buffers, and the resident size reads a buffer
-    // higher or lower with nothing leaking. A run needs at least 30 s of restarts in between
-    // for this (150 s); a shorter one has restarts to its end.
     const double quietFrom = seconds - 50.0 >= quietUntil + 30.0 ? seconds - 50.0 : seconds;
+    bool steered = false;
     // First a figure on screen, so that the keys arrive at a running loop.
     bool failed = !settled(false);
     long presses = 0;
@@ -343,8 +397,21 @@ int main(int argc, char** argv) {
             continue;
         }
 
+        const bool quiet = t < quietUntil || t >= quietFrom;
+        if (t >= quietFrom && !steered) {
+            // Space restarts in the other view: once from the XY view, twice from the XZ view.
+            for (int n = model.xzView ? 2 : 1; n > 0; --n) {
+                xharness::tapKey(d, keys[spaceKey].sym);
+                model = tap(keys[spaceKey], model);
+                ++presses;
+            }
+            steered = true;
+            lastSpace = since();
+            nextCheck = lastSpace + completeAfter;
+            continue;
+        }
         std::size_t i = pick(random);
-        while (i == spaceKey && (t < quietUntil || t >= quietFrom)) {
+        while (quiet && !keys[i].ignored) {
             i = pick(random);
         }
         // A press that would take pan or zoom farther out of bounds is replaced by the one that
@@ -383,12 +450,16 @@ int main(int argc, char** argv) {
         ok = false;
     }
     std::printf("resident memory: lowest %ld kB, highest %ld kB, after the first minute %ld kB, at the end %ld kB\n",
-                lowest, highest, baseline, last);
-    if (alive && !failed && baseline > 0 && last > 0) {
-        const long growth = last - baseline;
-        std::printf("growth after the first minute: %ld kB (limit %ld kB)\n", growth, growthLimitKb);
-        if (growth >= growthLimitKb) {
-            std::printf("FAIL: memory grew by %ld kB or more\n", growthLimitKb);
+                lowest, highest, baseline.resident, last.resident);
+    std::printf("held through new, least (most): after the first minute %ld kB (%ld kB), at the end %ld kB (%ld kB)\n",
+                baseline.held.least, baseline.held.most, last.held.least, last.held.most);
+    if (alive && !failed && baseline.read() && last.read()) {
+        const long held = last.held.least - baseline.held.least;
+        const long resident = last.resident - baseline.resident;
+        std::printf("growth after the first minute: held through new %ld kB (limit %ld kB), resident %ld kB (limit %ld kB)\n",
+                    held, heldLimitKb, resident, residentLimitKb);
+        if (held >= heldLimitKb || resident >= residentLimitKb) {
+            std::printf("FAIL: memory grew past its limit\n");
             ok = false;
         }
     } else if (alive && !failed) {
