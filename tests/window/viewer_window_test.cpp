@@ -528,20 +528,24 @@ protected:
 
 TEST_F(ViewerOnDesktop, MinimisedItRestsAndRestoredItShowsTheFigureOnSchedule) {
     ASSERT_TRUE(waitForFigure(xyView(), grownPast(300), 60s)) << describe(last_match_);
-    const double visibleCpu = xharness::cpuSeconds(pid());
+    // The share of a core the program uses over three seconds, counting its GL driver's threads.
+    const auto cpuShare = [&] {
+        const double cpu0 = xharness::cpuSeconds(pid());
+        const Clock::time_point t0 = Clock::now();
+        std::this_thread::sleep_for(3s);
+        return (xharness::cpuSeconds(pid()) - cpu0) / seconds(Clock::now() - t0);
+    };
+    const double visible = cpuShare();
 
     xharness::iconify(display(), *window_);
     ASSERT_TRUE(xharness::waitUntil([&] { return !xharness::viewable(display(), *window_); }, 30s));
-    // CPU time over three seconds minimised. A loop that spins there uses a whole core; resting,
-    // it wakes 100 times a second for a few microseconds of work (about 1% of a core here). Only
-    // the program's own running counts, so a loaded machine does not inflate it: a quarter of a
-    // core is far above the resting loop and far below the spinning one.
-    const double cpu0 = xharness::cpuSeconds(pid());
-    const Clock::time_point t0 = Clock::now();
-    std::this_thread::sleep_for(3s);
-    const double share = (xharness::cpuSeconds(pid()) - cpu0) / seconds(Clock::now() - t0);
-    std::printf("CPU: %.1f%% of a core minimised (%.2f s used while visible before)\n", 100.0 * share, visibleCpu);
-    EXPECT_LT(share, 0.25);
+    // A loop that spins while minimised uses a whole core; resting, it wakes 100 times a second
+    // for a few microseconds of work (about 1% of a core here). Only the program's own running
+    // counts, so a loaded machine does not inflate it: a quarter of a core is far above the
+    // resting loop and far below the spinning one.
+    const double minimised = cpuShare();
+    std::printf("CPU: %.1f%% of a core visible (drawing), %.1f%% minimised\n", 100.0 * visible, 100.0 * minimised);
+    EXPECT_LT(minimised, 0.25);
 
     xharness::restore(display(), *window_);
     ASSERT_TRUE(xharness::waitUntil([&] { return xharness::viewable(display(), *window_); }, 30s));
