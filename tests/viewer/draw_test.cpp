@@ -32,7 +32,7 @@ std::string describe(const Picture& p, std::size_t& i) {
         case NodeKind::Line:
             s = "line(";
             for (const picture::Point& q : p.points(n)) {
-                s += "(" + num(q.x) + "," + num(q.y) + ")";
+                s.append("(").append(num(q.x)).append(",").append(num(q.y)).append(")");
             }
             s += ")";
             break;

@@ -164,7 +164,8 @@ XServer::XServer(int width, int height, const std::vector<std::string>& options)
         terminate(pid_, std::chrono::milliseconds(2000));
         throw std::runtime_error("Xvfb did not report a display number");
     }
-    name_ = ":" + number.substr(0, number.find('\n'));
+    name_ = ':';
+    name_.append(number, 0, number.find('\n'));
 
     XSetErrorHandler(reportXError);
     waitUntil([&] { return (display_ = XOpenDisplay(name_.c_str())) != nullptr; }, std::chrono::seconds(10));
