@@ -279,6 +279,12 @@ std::vector<unsigned long> cardinals(Display* display, Window window, const char
     return values;
 }
 
+// Whether the window's _NET_WM_PID names a process other than pid (a window without one is not).
+bool ownedByOther(Display* display, Window window, pid_t pid) {
+    const auto owner = cardinals(display, window, "_NET_WM_PID", XA_CARDINAL);
+    return owner.size() == 1 && static_cast<pid_t>(owner[0]) != pid;
+}
+
 }  // namespace
 
 WindowManager::WindowManager(const XServer& server) {
@@ -340,7 +346,6 @@ std::optional<Window> findWindow(Display* display, std::optional<pid_t> pid) {
     if (XQueryTree(display, root, &rootReturn, &parent, &children, &n) == 0) {
         return std::nullopt;
     }
-    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
     std::optional<Window> best;
     long bestArea = -1;
     for (unsigned int i = 0; i < n; ++i) {
@@ -351,22 +356,8 @@ std::optional<Window> findWindow(Display* display, std::optional<pid_t> pid) {
         if (a.map_state != IsViewable || a.c_class != InputOutput) {
             continue;
         }
-        if (pid && pidAtom != None) {
-            Atom type = None;
-            int format = 0;
-            unsigned long count = 0;
-            unsigned long after = 0;
-            unsigned char* data = nullptr;
-            if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
-                                   &count, &after, &data) == Success &&
-                data != nullptr) {
-                const bool other = format == 32 && count == 1 &&
-                                   static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) != *pid;
-                XFree(data);
-                if (other) {
-                    continue;
-                }
-            }
+        if (pid && ownedByOther(display, children[i], *pid)) {
+            continue;
         }
         const long area = static_cast<long>(a.width) * a.height;
         if (area > bestArea) {
@@ -400,10 +391,8 @@ std::optional<Window> findClientWindow(Display* display, pid_t pid) {
         if (name != nullptr) {
             XFree(name);
         }
-        const auto owner = cardinals(display, w, "_NET_WM_PID", XA_CARDINAL);
-        const bool other = owner.size() == 1 && static_cast<pid_t>(owner[0]) != pid;
         XWindowAttributes a;
-        if (named && !other && XGetWindowAttributes(display, w, &a) != 0) {
+        if (named && !ownedByOther(display, w, pid) && XGetWindowAttributes(display, w, &a) != 0) {
             const long area = static_cast<long>(a.width) * a.height;
             if (area > bestArea) {
                 bestArea = area;
