@@ -135,6 +135,20 @@ TEST(KeyTest, TappedKeysArriveAsPressThenReleaseWithShiftWhereNeeded) {
     EXPECT_EQ(sequence, "PRPPRRPR");
 }
 
+// openbox announces what it supports before it enters its event loop, and a window mapped in
+// between may wait there unmanaged until some later event wakes it; on an idle test server none
+// comes. Once the harness's window manager is up, a window is framed with nothing else happening.
+TEST(WindowManagerTest, FramesANewWindowEvenAfterASlowStart) {
+    XServer x(640, 480);
+    const xharness::WindowManager wm(x, {"LD_PRELOAD=" QUORLANE_SLOW_START_LIBRARY});
+    Display* d = x.connection();
+    const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 100, 100, 0, 0, 0);
+    XMapWindow(d, w);
+    XSync(d, False);
+    // Well under a second normally; a loaded machine may take many times that.
+    EXPECT_TRUE(xharness::waitUntil([&] { return xharness::framed(d, w); }, 30s));
+}
+
 TEST(ProcessTest, CapturesOutputAndExitStatusAndSeesTheDisplay) {
     Process p({"/bin/sh", "-c", "echo out:$DISPLAY; echo err >&2; exit 3"}, ":77");
     EXPECT_EQ(p.waitExit(10s), 3);

@@ -287,20 +287,34 @@ bool ownedByOther(Display* display, Window window, pid_t pid) {
 
 }  // namespace
 
-WindowManager::WindowManager(const XServer& server) {
-    process_.emplace(std::vector<std::string>{"/usr/bin/openbox", "--sm-disable"}, server.name());
+WindowManager::WindowManager(const XServer& server, const std::vector<std::string>& environment) {
+    process_.emplace(std::vector<std::string>{"/usr/bin/openbox", "--sm-disable"}, server.name(), environment);
     Display* const d = server.connection();
-    const Atom fullScreen = XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False);
-    // A second or two here; a loaded machine may take many times that.
+    const Window root = DefaultRootWindow(d);
+    // openbox announces what it supports before it enters its event loop, and events read off its
+    // connection in between wait unhandled until some later event wakes it: on an idle server a
+    // window mapped then may never be managed. So the manager is up once it has framed a probe
+    // window of ours; meanwhile every poll changes a property of ours on the root window, which
+    // openbox watches, so that it wakes. A desktop's own stream of events does the same.
+    const Window probe = XCreateSimpleWindow(d, root, 0, 0, 16, 16, 0, 0, 0);
+    XMapWindow(d, probe);
+    const Atom wake = XInternAtom(d, "XHARNESS_WAKE", False);
+    unsigned long polls = 0;
+    // A second or two here; a cold font cache or a loaded machine may take many times that.
     const bool managing = waitUntil(
         [&] {
-            const auto supported = cardinals(d, DefaultRootWindow(d), "_NET_SUPPORTED", XA_ATOM);
-            return std::find(supported.begin(), supported.end(), fullScreen) != supported.end() ||
-                   !process_->running();
+            ++polls;
+            XChangeProperty(d, root, wake, XA_CARDINAL, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&polls), 1);
+            XSync(d, False);
+            return framed(d, probe) || !process_->running();
         },
         std::chrono::seconds(60));
+    XDestroyWindow(d, probe);
+    XDeleteProperty(d, root, wake);
+    XSync(d, False);
     if (!managing || !process_->running()) {
-        throw std::runtime_error("openbox did not start managing the screen: " + process_->err());
+        throw std::runtime_error("openbox did not start managing windows: " + process_->err());
     }
 }
 
@@ -401,6 +415,20 @@ std::optional<Window> findClientWindow(Display* display, pid_t pid) {
         }
     }
     return best;
+}
+
+bool framed(Display* display, Window window) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int n = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &n) == 0) {
+        return false;
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return parent != root;
 }
 
 bool viewable(Display* display, Window window) {

@@ -67,12 +67,12 @@ private:
     int errFd_ = -1;
 };
 
-// A window manager on the server, as on a desktop: Debian's openbox. The constructor returns once
-// it manages the screen (it has announced the window states it supports on the root window);
-// the destructor ends it.
+// A window manager on the server, as on a desktop: Debian's openbox, with the further NAME=value
+// settings of `environment`. The constructor returns once it provably manages windows: it has
+// framed a probe window of the harness's own. The destructor ends it.
 class WindowManager {
 public:
-    explicit WindowManager(const XServer& server);
+    explicit WindowManager(const XServer& server, const std::vector<std::string>& environment = {});
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;
 
@@ -95,6 +95,10 @@ std::optional<Window> findWindow(Display* display, std::optional<pid_t> pid = st
 // _NET_WM_PID names another process: the program's own window, also where a window manager has
 // put it inside a frame of its own. Mapped or not.
 std::optional<Window> findClientWindow(Display* display, pid_t pid);
+
+// Whether a window manager has put the window inside a frame of its own (its parent is no
+// longer the root window): the proof that the manager handles it.
+bool framed(Display* display, Window window);
 
 // Whether the window is mapped and all its ancestors are: on screen unless covered.
 bool viewable(Display* display, Window window);
