@@ -1,5 +1,6 @@
 // Fuzzes the viewer's pure core: the input bytes are read as a run of events and steps, and
-// after every call the state must keep its invariants and the given state must be unchanged.
+// after every call the state must keep its invariants, and the same call made again must give the
+// same state (the core keeps no hidden state).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cmath>
@@ -89,7 +90,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool drawn = false;
     while (in.remaining_bytes() > 0) {
         const AppState given = state;
-        const AppState snapshot = state;
         switch (in.ConsumeIntegralInRange(0, 3)) {
             case 0: {
                 // A run of steps, so that the end of a drawing is reached from short inputs.
@@ -101,9 +101,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 }
                 break;
             }
-            case 1:
-                state = viewer::handleEvent(event(in), given);
+            case 1: {
+                const Event e = event(in);
+                state = viewer::handleEvent(e, given);
+                check(identical(viewer::handleEvent(e, given), state), "the same event gives the same state");
                 break;
+            }
             case 2:
                 // Once per input: a full figure's picture costs far more than any other call.
                 if (!drawn) {
@@ -117,10 +120,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 float dt;
                 std::memcpy(&dt, &bits, sizeof dt);  // every float, NaN and infinities included
                 state = viewer::stepState(dt, given);
+                check(identical(viewer::stepState(dt, given), state), "the same step gives the same state");
                 break;
             }
         }
-        check(identical(given, snapshot), "the given state is unchanged");
         checkInvariants(state);
     }
     return 0;

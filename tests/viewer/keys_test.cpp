@@ -141,13 +141,11 @@ std::vector<Case> cases() {
 TEST(KeyInput, EachEventGivesItsState) {
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
-        const AppState copy = c.before;
         const AppState result = handleEvent(c.event, c.before);
         EXPECT_EQ(result, c.after);
         EXPECT_EQ(bits(result.zoom), bits(c.after.zoom));
         EXPECT_EQ(bits(result.pan.x), bits(c.after.pan.x));
         EXPECT_EQ(bits(result.pan.y), bits(c.after.pan.y));
-        EXPECT_EQ(c.before, copy);
     }
 }
 

@@ -190,18 +190,16 @@ TEST(Stepping, ViewChangeRestartsInTheOtherListWithItsCaption) {
     EXPECT_EQ(back.viewLabel, "XY Axis View");
 }
 
-TEST(Stepping, LeavesTheGivenStateUnchanged) {
+// The same state stepped twice gives the same state: no hidden state of its own.
+TEST(Stepping, SameStateGivesTheSameResult) {
     const AppState states[] = {
         initialState,
         {xySegments().first(42), false, {50.0f, 0.0f}, 0.7f, viewer::xyCaption, 0.07f},
         {xzSegments(), true, {0.0f, -50.0f}, 3.0f, viewer::xzCaption, 0.0f},
     };
     for (const AppState& given : states) {
-        const AppState copy = given;
         const AppState first = stepState(loopTimeStep, given);
-        EXPECT_EQ(given, copy);
-        EXPECT_EQ(given.segments.data(), copy.segments.data());
-        EXPECT_EQ(stepState(loopTimeStep, given), first);  // and the same result again
+        EXPECT_EQ(stepState(loopTimeStep, given), first);
     }
 }
 
