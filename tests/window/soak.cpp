@@ -8,6 +8,8 @@
 // memory cannot see (it hides in freed memory that stays resident). Resident memory must not
 // grow by 4 MB: the GL driver keeps a pool of blocks of up to a megabyte that settles a block or
 // two higher or lower from run to run with nothing leaking, so only a large leak shows there.
+// Both compare the same frames at the two ends, which takes a run of at least 150 s; a shorter
+// run makes every other check and says that its memory was not judged.
 //
 // Usage: quorlane_soak <program> [seconds=600] [seed, or - for a random one]
 // Exit status 0 when every check holds, 1 otherwise; a summary goes to standard output.
@@ -217,7 +219,7 @@ std::string describe(const viewer::AppState& s) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <program> [seconds] [seed|-]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <program> [seconds, 150 or more to judge memory] [seed|-]\n", argv[0]);
         return 2;
     }
     const std::string program = argv[1];
@@ -278,9 +280,13 @@ int main(int argc, char** argv) {
 
     // Memory after the first minute: the largest reading in its following 10 s is the baseline,
     // the largest in the run's last 10 s the end value, so that a frame's passing buffers count
-    // the same way at both ends.
-    const double baselineFrom = std::min(60.0, seconds / 2.0);
-    const double baselineTo = baselineFrom + 10.0;
+    // the same way at both ends. Both show the complete figure (see the key phases below): 70 s
+    // to the baseline's end, 30 s or more of every key, and 50 s to draw it again and read the
+    // end. A shorter run's two readings would show different frames, so it is not judged.
+    constexpr double baselineFrom = 60.0;
+    constexpr double baselineTo = baselineFrom + 10.0;
+    constexpr double memoryMinimum = baselineTo + 30.0 + 50.0;
+    const bool judgeMemory = seconds >= memoryMinimum;
     Readings baseline;
     Readings last;
     long lowest = -1;
@@ -309,10 +315,10 @@ int main(int argc, char** argv) {
         }
         lowest = lowest < 0 ? rss : std::min(lowest, rss);
         highest = std::max(highest, rss);
-        if (t >= baselineFrom && t < baselineTo) {
+        if (judgeMemory && t >= baselineFrom && t < baselineTo) {
             baseline.add(rss, held);
         }
-        if (t >= seconds - 10.0 && t >= baselineTo) {
+        if (judgeMemory && t >= seconds - 10.0) {
             last.add(rss, held);
         }
         return true;
@@ -365,9 +371,9 @@ int main(int argc, char** argv) {
     //  - then every key, Space among them;
     //  - for the last 50 s, Space once or twice to restart in the XZ view with pan and zoom
     //    reset, then only ignored keys: the figure is complete again for the end's 10 s.
-    // A run needs at least 30 s in the middle phase (150 s); a shorter one has it to its end.
-    const double quietUntil = std::min(baselineTo, seconds);
-    const double quietFrom = seconds - 50.0 >= quietUntil + 30.0 ? seconds - 50.0 : seconds;
+    // A run too short to judge memory has every key from the first to the last.
+    const double quietUntil = judgeMemory ? baselineTo : 0.0;
+    const double quietFrom = judgeMemory ? seconds - 50.0 : seconds;
     bool steered = false;
     // First a figure on screen, so that the keys arrive at a running loop.
     bool failed = !settled(false);
@@ -449,21 +455,28 @@ int main(int argc, char** argv) {
         std::printf("FAIL: the program wrote\n--- stdout\n%s--- stderr\n%s", out.c_str(), err.c_str());
         ok = false;
     }
-    std::printf("resident memory: lowest %ld kB, highest %ld kB, after the first minute %ld kB, at the end %ld kB\n",
-                lowest, highest, baseline.resident, last.resident);
-    std::printf("held through new, least (most): after the first minute %ld kB (%ld kB), at the end %ld kB (%ld kB)\n",
-                baseline.held.least, baseline.held.most, last.held.least, last.held.most);
-    if (alive && !failed && baseline.read() && last.read()) {
-        const long held = last.held.least - baseline.held.least;
-        const long resident = last.resident - baseline.resident;
-        std::printf("growth after the first minute: held through new %ld kB (limit %ld kB), resident %ld kB (limit %ld kB)\n",
-                    held, heldLimitKb, resident, residentLimitKb);
-        if (held >= heldLimitKb || resident >= residentLimitKb) {
-            std::printf("FAIL: memory grew past its limit\n");
-            ok = false;
-        }
+    std::printf("resident memory: lowest %ld kB, highest %ld kB\n", lowest, highest);
+    if (!judgeMemory) {
+        std::printf("note: memory not judged: a run shorter than %.0f s cannot compare the same frames at both ends\n",
+                    memoryMinimum);
     } else if (alive && !failed) {
-        std::printf("note: run too short for a memory comparison (needs %.0f s)\n", baselineTo + 10.0);
+        std::printf("resident memory: after the first minute %ld kB, at the end %ld kB\n", baseline.resident,
+                    last.resident);
+        std::printf("held through new, least (most): after the first minute %ld kB (%ld kB), at the end %ld kB (%ld kB)\n",
+                    baseline.held.least, baseline.held.most, last.held.least, last.held.most);
+        if (!baseline.read() || !last.read()) {
+            std::printf("FAIL: no memory reading after the first minute or at the end\n");
+            ok = false;
+        } else {
+            const long held = last.held.least - baseline.held.least;
+            const long resident = last.resident - baseline.resident;
+            std::printf("growth after the first minute: held through new %ld kB (limit %ld kB), resident %ld kB (limit %ld kB)\n",
+                        held, heldLimitKb, resident, residentLimitKb);
+            if (held >= heldLimitKb || resident >= residentLimitKb) {
+                std::printf("FAIL: memory grew past its limit\n");
+                ok = false;
+            }
+        }
     }
     std::printf("%s\n", ok ? "PASS" : "FAIL");
     return ok ? 0 : 1;
