@@ -283,9 +283,11 @@ int main(int argc, char** argv) {
     // the same way at both ends. Both show the complete figure (see the key phases below): 70 s
     // to the baseline's end, 30 s or more of every key, and 50 s to draw it again and read the
     // end. A shorter run's two readings would show different frames, so it is not judged.
+    constexpr double reading = 10.0;   // each end's readings
+    constexpr double endPhase = 50.0;  // a restart, 40 s of drawing, and the end's readings
     constexpr double baselineFrom = 60.0;
-    constexpr double baselineTo = baselineFrom + 10.0;
-    constexpr double memoryMinimum = baselineTo + 30.0 + 50.0;
+    constexpr double baselineTo = baselineFrom + reading;
+    constexpr double memoryMinimum = baselineTo + 30.0 + endPhase;
     const bool judgeMemory = seconds >= memoryMinimum;
     Readings baseline;
     Readings last;
@@ -318,7 +320,7 @@ int main(int argc, char** argv) {
         if (judgeMemory && t >= baselineFrom && t < baselineTo) {
             baseline.add(rss, held);
         }
-        if (judgeMemory && t >= seconds - 10.0) {
+        if (judgeMemory && t >= seconds - reading) {
             last.add(rss, held);
         }
         return true;
@@ -373,7 +375,7 @@ int main(int argc, char** argv) {
     //    reset, then only ignored keys: the figure is complete again for the end's 10 s.
     // A run too short to judge memory has every key from the first to the last.
     const double quietUntil = judgeMemory ? baselineTo : 0.0;
-    const double quietFrom = judgeMemory ? seconds - 50.0 : seconds;
+    const double quietFrom = judgeMemory ? seconds - endPhase : seconds;
     bool steered = false;
     // First a figure on screen, so that the keys arrive at a running loop.
     bool failed = !settled(false);

@@ -299,13 +299,12 @@ WindowManager::WindowManager(const XServer& server, const std::vector<std::strin
     const Window probe = XCreateSimpleWindow(d, root, 0, 0, 16, 16, 0, 0, 0);
     XMapWindow(d, probe);
     const Atom wake = XInternAtom(d, "XHARNESS_WAKE", False);
-    unsigned long polls = 0;
+    const long nothing = 0;  // every change notifies, whatever the value
     // A second or two here; a cold font cache or a loaded machine may take many times that.
     const bool managing = waitUntil(
         [&] {
-            ++polls;
             XChangeProperty(d, root, wake, XA_CARDINAL, 32, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(&polls), 1);
+                            reinterpret_cast<const unsigned char*>(&nothing), 1);
             XSync(d, False);
             return framed(d, probe) || !process_->running();
         },
